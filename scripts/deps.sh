@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing VORTAK-7 need.
+# Idempotent: does nothing when every package is already present.
+set -euo pipefail
+
+packages=(
+  # native build
+  build-essential cmake pkg-config ninja-build
+  libboost1.81-dev libboost-json1.81-dev
+  libbrotli-dev brotli
+  libgtest-dev libgmock-dev
+  # desktop shell
+  libwebkit2gtk-4.1-dev librsvg2-bin
+  # tests: virtual display, window manager, WebDriver, screenshots, outside clients
+  xvfb xauth openbox xdotool imagemagick webkit2gtk-driver
+  chromium python3-websockets
+  # benchmarks
+  util-linux
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "Installing Debian packages: ${missing[*]}"
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
+fi

@@ -1,0 +1,134 @@
+// Shared pieces of the browser tests: the served document, Debian's Chromium,
+// pages that record what they log and request, and storage seeding.
+import path from 'node:path';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { startStaticServer } from './static-server.mjs';
+
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+export const chromiumPath = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
+
+// Every host name resolves to nothing, so no request can leave this machine even
+// if the document asked for one; loopback addresses are literal and unaffected.
+export const chromiumArgs = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1',
+];
+
+// Playwright gives every launched browser a fresh temporary profile and removes
+// it on close, so no state leaks between runs.
+export function launchChromium() {
+  return chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs });
+}
+
+// The document under test: BASE_URL when the caller already serves it,
+// otherwise dist/ served here for the life of the test file.
+export async function serveDocument() {
+  if (process.env.BASE_URL) {
+    return { url: process.env.BASE_URL.replace(/\/$/, ''), close: async () => {} };
+  }
+  const root = path.join(repoRoot, 'dist');
+  if (!existsSync(path.join(root, 'index.html'))) {
+    throw new Error(`no built document in ${root}: run "npm run build" first`);
+  }
+  return startStaticServer({ root });
+}
+
+// A page in its own context (own storage) that records console messages, page
+// errors, policy violations and every request it makes.
+export async function openRecordedPage(browser, { viewport = { width: 1400, height: 900 }, clock } = {}) {
+  const context = await browser.newContext({ viewport, locale: 'ru-RU' });
+  const record = { console: [], pageErrors: [], requests: [] };
+  context.on('request', (r) => record.requests.push(r.url()));
+  await context.addInitScript(() => {
+    window.__policyViolations = [];
+    document.addEventListener('securitypolicyviolation', (e) => {
+      window.__policyViolations.push(`${e.violatedDirective} ${e.blockedURI}`);
+    });
+  });
+  if (clock) await context.clock.install(clock);
+  const page = await context.newPage();
+  page.on('console', (m) => record.console.push({ type: m.type(), text: m.text() }));
+  page.on('pageerror', (e) => record.pageErrors.push(String(e)));
+  return { context, page, record };
+}
+
+// Puts entries into the document origin's local storage before the document
+// first runs: a blank page is answered for one path of the origin, so the
+// document's start-up sees exactly these entries.
+export async function seedStorage(page, baseUrl, entries) {
+  const blank = `${baseUrl}/__seed_blank__`;
+  await page.route(blank, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/html', body: '<!doctype html><title>seed</title>' }),
+  );
+  await page.goto(blank);
+  await page.evaluate((pairs) => {
+    localStorage.clear();
+    for (const [k, v] of pairs) localStorage.setItem(k, v);
+  }, Object.entries(entries));
+  await page.unroute(blank);
+}
+
+// Polls fn (run in node, usually wrapping page.evaluate) until it returns a
+// truthy value; fails with the last value seen. Real-time polling keeps this
+// independent of any fake clock installed in the page.
+export async function until(fn, { timeout = 10_000, interval = 25, what = 'condition' } = {}) {
+  const deadline = Date.now() + timeout;
+  let last;
+  for (;;) {
+    last = await fn();
+    if (last) return last;
+    if (Date.now() > deadline) {
+      throw new Error(`timed out waiting for ${what}; last value: ${JSON.stringify(last)}`);
+    }
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}
+
+// Lets the page finish the work that a fired timer queued (React commits run in
+// a later task), measured in real time so a paused fake clock does not stall it.
+export async function settle(page, ms = 150) {
+  await new Promise((r) => setTimeout(r, ms));
+  await page.evaluate(() => new Promise((r) => {
+    const ch = new MessageChannel();
+    ch.port1.onmessage = () => r();
+    ch.port2.postMessage(null);
+  }));
+}
+
+// Resolves a CSS value through the engine, so colours and shadows compare in
+// the computed form whatever the stylesheet's spelling (#fff vs #ffffff).
+export async function computedOf(page, property, value) {
+  return page.evaluate(([prop, val]) => {
+    const probe = document.createElement('div');
+    probe.style.setProperty(prop, val);
+    document.body.appendChild(probe);
+    const out = getComputedStyle(probe).getPropertyValue(prop);
+    probe.remove();
+    return out;
+  }, [property, value]);
+}
+
+export const bootLines = [
+  '> ИНИЦИАЛИЗАЦИЯ СИСТЕМЫ VORTAK-7...',
+  '> ЗАГРУЗКА ТАКТИЧЕСКОЙ БАЗЫ ДАННЫХ...',
+  '> ПОДКЛЮЧЕНИЕ НЕЙРОННОГО ИНТЕРФЕЙСА...',
+  '> КАЛИБРОВКА МАТРИЦЫ...',
+  '> РАЗВЁРТЫВАНИЕ КАНБАН-ПРОТОКОЛА...',
+  '> СИНХРОНИЗАЦИЯ ТЕМПОРАЛЬНОГО КАЛЕНДАРЯ...',
+  '> АКТИВАЦИЯ МОДУЛЯ ПЛАНИРОВАНИЯ...',
+  '> ВСЕ СИСТЕМЫ В НОРМЕ.',
+  '> ДОБРО ПОЖАЛОВАТЬ КАРДЕЛОН .',
+  '> ДОСТУП РАЗРЕШЁН.',
+];
+
+export const bootLineIntervalMs = 450;
+export const bootDurationMs = 6000;

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The document's tests: unit suite, type check, production build, then the
+# browser tests in Debian's headless Chromium against dist/ served on loopback.
+# Expects scripts/deps.sh and `npm ci` to have run (scripts/test.sh does both).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+has_script() {
+  node -e 'process.exit(require("./package.json").scripts?.[process.argv[1]] ? 0 : 1)' "$1"
+}
+
+echo "== document: unit tests"
+npm test
+
+if has_script typecheck; then
+  echo "== document: type check"
+  npm run typecheck
+fi
+
+echo "== document: build"
+npm run build
+
+server_pid=""
+server_log=$(mktemp)
+cleanup() {
+  if [[ -n "$server_pid" ]] && kill -0 "$server_pid" 2>/dev/null; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  rm -f "$server_log"
+}
+trap cleanup EXIT INT TERM
+
+node e2e/browser/static-server.mjs dist >"$server_log" 2>&1 &
+server_pid=$!
+base_url=""
+for _ in $(seq 1 100); do
+  base_url=$(sed -n 's/^SERVING //p' "$server_log")
+  [[ -n "$base_url" ]] && break
+  kill -0 "$server_pid" 2>/dev/null || { cat "$server_log" >&2; exit 1; }
+  sleep 0.1
+done
+[[ -n "$base_url" ]] || { echo "static server did not start" >&2; cat "$server_log" >&2; exit 1; }
+echo "== document: browser tests against $base_url"
+
+# Each test file launches its own Chromium and closes it, also on failure; one
+# file at a time keeps the two shared cores free for the rest of the machine.
+BASE_URL="$base_url" node --test --test-concurrency=1 --test-timeout=180000 e2e/browser/

@@ -1,0 +1,150 @@
+#include "shell/main_window.hpp"
+
+#include "shell/window_icon.hpp"
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace vortak::shell {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, WindowOperation>, 5> kOperationNames{{
+    {"minimize", WindowOperation::minimize},
+    {"maximize", WindowOperation::maximize},
+    {"toggleMaximize", WindowOperation::toggle_maximize},
+    {"close", WindowOperation::close},
+    {"startDragging", WindowOperation::start_dragging},
+}};
+
+#ifdef VORTAK_AUTOMATION
+// WebDriver asks the automation session for a browsing context; the answer is
+// the one view this program has.
+WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer view) {
+    return WEBKIT_WEB_VIEW(view);
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), view);
+}
+#endif
+
+}  // namespace
+
+bool parse_window_operation(std::string_view name, WindowOperation& out) noexcept {
+    for (const auto& [known, op] : kOperationNames) {
+        if (known == name) {
+            out = op;
+            return true;
+        }
+    }
+    return false;
+}
+
+MainWindow::MainWindow(WebKitWebContext* context, WebKitSettings* settings,
+                       const config::WindowOptions& options)
+    : content_(adopt(webkit_user_content_manager_new())) {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    alive_.reset(window_);
+    const std::string title(options.title);
+    gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window_), options.width, options.height);
+    GdkGeometry minimum{};
+    minimum.min_width = options.min_width;
+    minimum.min_height = options.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &minimum, GDK_HINT_MIN_SIZE);
+    gtk_window_set_resizable(GTK_WINDOW(window_), options.resizable);
+    gtk_window_set_decorated(GTK_WINDOW(window_), options.decorated);
+    gtk_window_set_deletable(GTK_WINDOW(window_), options.closable);
+    gtk_window_set_keep_above(GTK_WINDOW(window_), options.always_on_top);
+    if (options.centered) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+    if (auto icon = load_window_icon()) gtk_window_set_icon(GTK_WINDOW(window_), icon.get());
+
+    bool automated = false;
+#ifdef VORTAK_AUTOMATION
+    automated = webkit_web_context_is_automation_allowed(context);
+#endif
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,            //
+                                         "web-context", context,          //
+                                         "settings", settings,            //
+                                         "user-content-manager", content_.get(),
+                                         "is-controlled-by-automation", automated,  //
+                                         nullptr));
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+    // Runs before WebKit's own handler: a drag started by the page needs the
+    // press that led to it, or the window jumps to where the pointer is.
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+    g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+#ifdef VORTAK_AUTOMATION
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view_);
+#endif
+}
+
+MainWindow::~MainWindow() {
+    if (auto window = alive_.lock()) {
+        // Torn down without the loop running: nothing to quit.
+        g_signal_handlers_disconnect_by_data(window.get(), this);
+        g_signal_handlers_disconnect_by_data(view_, this);
+        gtk_widget_destroy(window.get());
+    }
+}
+
+void MainWindow::load(std::string_view uri) {
+    const std::string text(uri);
+    webkit_web_view_load_uri(view_, text.c_str());
+}
+
+void MainWindow::show() {
+    gtk_widget_show_all(window_);
+    gtk_window_present(GTK_WINDOW(window_));
+}
+
+void MainWindow::perform(WindowOperation op) {
+    auto alive = alive_.lock();
+    if (!alive) return;
+    GtkWindow* window = GTK_WINDOW(alive.get());
+    switch (op) {
+    case WindowOperation::minimize:
+        gtk_window_iconify(window);
+        break;
+    case WindowOperation::maximize:
+        gtk_window_maximize(window);
+        break;
+    case WindowOperation::toggle_maximize:
+        if (gtk_window_is_maximized(window))
+            gtk_window_unmaximize(window);
+        else
+            gtk_window_maximize(window);
+        break;
+    case WindowOperation::close:
+        gtk_window_close(window);
+        break;
+    case WindowOperation::start_dragging:
+        if (last_press_.seen)
+            gtk_window_begin_move_drag(window, last_press_.button, last_press_.root_x,
+                                       last_press_.root_y, last_press_.time);
+        break;
+    }
+}
+
+gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto& press = static_cast<MainWindow*>(self)->last_press_;
+    press.seen = true;
+    press.button = static_cast<int>(event->button);
+    press.root_x = static_cast<int>(event->x_root);
+    press.root_y = static_cast<int>(event->y_root);
+    press.time = event->time;
+    return FALSE;  // the page still gets the press
+}
+
+void MainWindow::on_view_close(WebKitWebView*, gpointer self) {
+    if (auto window = static_cast<MainWindow*>(self)->alive_.lock())
+        gtk_widget_destroy(window.get());
+}
+
+void MainWindow::on_destroy(GtkWidget*, gpointer) { gtk_main_quit(); }
+
+}  // namespace vortak::shell

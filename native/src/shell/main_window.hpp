@@ -1,0 +1,61 @@
+#pragma once
+// The program's one window: an undecorated GTK window holding the web view,
+// and the window operations the page may ask for.
+
+#include "config/app_config.hpp"
+#include "shell/gobject_ptr.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string_view>
+
+namespace vortak::shell {
+
+// The operations the page may call on its window; nothing else is reachable.
+enum class WindowOperation { minimize, maximize, toggle_maximize, close, start_dragging };
+
+// Maps the page's name ("minimize", "toggleMaximize", ...) to an operation;
+// false for any other name.
+bool parse_window_operation(std::string_view name, WindowOperation& out) noexcept;
+
+class MainWindow {
+public:
+    // Builds the window and its web view (hidden until show()). Closing the
+    // window, from the page or the desktop, ends the GTK main loop.
+    MainWindow(WebKitWebContext* context, WebKitSettings* settings,
+               const config::WindowOptions& options);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    WebKitWebView* web_view() const noexcept { return view_; }
+    WebKitUserContentManager* content_manager() const noexcept { return content_.get(); }
+
+    void load(std::string_view uri);
+    void show();
+
+    // Main thread. Does nothing once the window is gone.
+    void perform(WindowOperation op);
+
+private:
+    struct ButtonPress {
+        bool seen = false;
+        int button = 0;
+        int root_x = 0, root_y = 0;
+        guint32 time = 0;
+    };
+
+    static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
+    static void on_view_close(WebKitWebView*, gpointer self);
+    static void on_destroy(GtkWidget*, gpointer);
+
+    GObjectPtr<WebKitUserContentManager> content_;
+    GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list
+    WebKitWebView* view_ = nullptr;  // owned by the window
+    WeakRef<GtkWidget> alive_;  // null once the window is destroyed
+    ButtonPress last_press_;
+};
+
+}  // namespace vortak::shell

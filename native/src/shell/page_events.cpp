@@ -1,0 +1,49 @@
+#include "shell/page_events.hpp"
+
+#include "shell/bridge_script.hpp"
+#include "shell/main_loop.hpp"
+
+#include <boost/json/serialize.hpp>
+#include <boost/json/string.hpp>
+
+#include <exception>
+#include <utility>
+
+namespace vortak::shell {
+
+void PageEventSink::emit(std::string_view event, std::string payload_json) noexcept {
+    try {
+        run_on_main_loop([weak = weak_from_this(), event = std::string(event),
+                          payload = std::move(payload_json)] {
+            if (auto self = weak.lock()) self->deliver(event, payload);
+        });
+    } catch (const std::exception&) {
+        // Out of memory: an event may be lost, the caller must not fail.
+    }
+}
+
+void PageEventSink::deliver(const std::string& event, const std::string& payload_json) const {
+    auto view = view_.lock();
+    if (!view) return;
+    const std::string script = event_delivery_script(event, payload_json);
+    webkit_web_view_evaluate_javascript(view.get(), script.data(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+std::string event_delivery_script(std::string_view event, std::string_view payload_json) {
+    // The payload is JSON text and so already a JavaScript expression; the
+    // name becomes a JSON string literal.
+    std::string script = "(function(n){if(n&&n.event&&n.event.";
+    script += kEventDeliveryFunction;
+    script += ")n.event.";
+    script += kEventDeliveryFunction;
+    script += '(';
+    script += boost::json::serialize(boost::json::string(event));
+    script += ',';
+    script += payload_json;
+    script += ");})(window.__NATIVE__);";
+    return script;
+}
+
+}  // namespace vortak::shell

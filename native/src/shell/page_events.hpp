@@ -1,0 +1,33 @@
+#pragma once
+// Delivers named events from any thread to the page's listeners
+// (__NATIVE__.event.listen), always through the GTK main loop.
+
+#include "shell/events.hpp"
+#include "shell/gobject_ptr.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vortak::shell {
+
+class PageEventSink final : public EventSink, public std::enable_shared_from_this<PageEventSink> {
+public:
+    // Main thread. Events emitted before a view is attached, or after it is
+    // gone, are dropped: there is no page to hear them.
+    void attach(WebKitWebView* view) noexcept { view_.reset(view); }
+
+    void emit(std::string_view event, std::string payload_json) noexcept override;
+
+private:
+    void deliver(const std::string& event, const std::string& payload_json) const;
+
+    WeakRef<WebKitWebView> view_;  // main thread only
+};
+
+// The script that hands one event to the page's listeners.
+std::string event_delivery_script(std::string_view event, std::string_view payload_json);
+
+}  // namespace vortak::shell

@@ -2,6 +2,7 @@
 // The document's files, Brotli-compressed and built into the program. The
 // table is generated at build time (tools/embed_assets) and never changes.
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -11,6 +12,7 @@ struct AssetEntry {
     std::string_view key;                         // "/index.html", "/assets/index-….js", …
     std::span<const unsigned char> brotli;        // the file, compressed
     std::span<const std::string_view> script_hashes;  // "'sha256-…'" sources of an HTML file's inline scripts
+    std::size_t original_size = 0;                // the file's size, so it decompresses in one call
 };
 
 struct AssetTable {

@@ -1,0 +1,41 @@
+#include "assets/request_path.hpp"
+
+namespace vortak::assets {
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string percent_decode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int high = hex_value(text[i + 1]);
+            const int low = hex_value(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string request_path(std::string_view target) {
+    // Cut before decoding, so an encoded "%3F" or "%23" stays part of the path.
+    target = target.substr(0, target.find_first_of("?#"));
+    std::string path = percent_decode(target);
+    if (!path.empty() && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace vortak::assets

@@ -7,7 +7,7 @@ packages=(
   # native build
   build-essential cmake pkg-config ninja-build
   libboost1.81-dev libboost-json1.81-dev
-  libbrotli-dev brotli
+  libbrotli-dev brotli libssl-dev
   libgtest-dev libgmock-dev
   # desktop shell
   libwebkit2gtk-4.1-dev librsvg2-bin

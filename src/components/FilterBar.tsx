@@ -1,0 +1,64 @@
+import type { ReactElement } from 'react'
+import { tagLabel } from '../lib/tags'
+
+const FIXED_FILTERS: readonly { value: string; label: string }[] = [
+  { value: 'all', label: 'ВСЕ' },
+  { value: 'critical', label: 'КРИТИЧ.' },
+  { value: 'high', label: 'ВЫСОКИЙ' },
+  { value: 'medium', label: 'СРЕДНИЙ' },
+  { value: 'low', label: 'НИЗКИЙ' },
+  { value: 'design', label: 'ДИЗАЙН' },
+  { value: 'dev', label: 'РАЗРАБ.' },
+]
+
+/** Only this many custom tags get a filter button of their own. */
+export const MAX_TAG_FILTERS = 5
+
+export interface FilterBarProps {
+  searchQuery: string
+  onSearch: (query: string) => void
+  activeFilter: string
+  onFilter: (filter: string) => void
+  customTags: readonly string[]
+}
+
+export function FilterBar({ searchQuery, onSearch, activeFilter, onFilter, customTags }: FilterBarProps): ReactElement {
+  return (
+    <div className="filter-bar" id="filter-bar">
+      <input
+        type="text"
+        className="search-input"
+        id="search-input"
+        placeholder="// ПОИСК ЗАДАЧ..."
+        value={searchQuery}
+        onChange={(e) => onSearch(e.target.value)}
+      />
+      {FIXED_FILTERS.map(({ value, label }) => (
+        <button
+          key={value}
+          type="button"
+          className={activeFilter === value ? 'filter-btn active' : 'filter-btn'}
+          data-filter={value}
+          onClick={() => onFilter(value)}
+        >
+          {label}
+        </button>
+      ))}
+      {customTags.slice(0, MAX_TAG_FILTERS).map((tag) => {
+        const label = tagLabel(tag)
+        const selected = activeFilter === tag
+        return (
+          <button
+            key={tag}
+            type="button"
+            className={selected ? 'filter-btn active' : 'filter-btn'}
+            title={`Фильтр по тегу: ${label}`}
+            onClick={() => onFilter(selected ? 'all' : tag)}
+          >
+            #{label}
+          </button>
+        )
+      })}
+    </div>
+  )
+}

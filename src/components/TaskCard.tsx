@@ -1,0 +1,95 @@
+import { memo, type MouseEvent, type ReactElement } from 'react'
+import { formatShortDate, isOverdue } from '../lib/dates'
+import { tagLabel } from '../lib/tags'
+import type { Task } from '../lib/task'
+import { BinIcon, CheckMark, PencilIcon, SmallClockIcon } from './icons'
+
+export type TaskAction = (id: string) => void
+
+export interface TaskCardProps {
+  task: Task
+  onEdit: TaskAction
+  onDelete: TaskAction
+  onToggle: TaskAction
+  onClick: TaskAction
+  isOverlay?: boolean
+  /**
+   * Whether the due date is past, as the list that draws the card computed it
+   * for the current moment; computed here when not given. Passing it lets an
+   * unchanged card skip re-rendering on every clock tick.
+   */
+  overdue?: boolean
+}
+
+function textOf(value: unknown): string {
+  return typeof value === 'string' ? value : value == null ? '' : String(value)
+}
+
+function TaskCardImpl({
+  task,
+  onEdit,
+  onDelete,
+  onToggle,
+  onClick,
+  isOverlay = false,
+  overdue,
+}: TaskCardProps): ReactElement {
+  const tags = Array.isArray(task.tags) ? task.tags.map(textOf) : []
+  const dueDate = typeof task.dueDate === 'string' && task.dueDate !== '' ? task.dueDate : undefined
+  const dueTime = typeof task.dueTime === 'string' && task.dueTime !== '' ? task.dueTime : undefined
+  const late = overdue ?? isOverdue(task)
+  const priority = textOf(task.priority)
+
+  // Buttons inside the card act on their own and don't count as a click on
+  // the card.
+  const own = (action: TaskAction) => (e: MouseEvent) => {
+    e.stopPropagation()
+    action(task.id)
+  }
+
+  const classes = ['task-card']
+  if (task.completed) classes.push('completed')
+  if (isOverlay) classes.push('overlay')
+
+  return (
+    <div
+      className={classes.join(' ')}
+      data-id={task.id}
+      onClick={() => onClick(task.id)}
+    >
+      <div className="tc-top">
+        <button type="button" className={task.completed ? 'tc-check done' : 'tc-check'} onClick={own(onToggle)}>
+          <CheckMark />
+        </button>
+        <div className={priority ? `tc-priority ${priority}` : 'tc-priority'} />
+        <div className="tc-title">{textOf(task.title)}</div>
+        <div className="tc-actions">
+          <button type="button" className="tc-btn" title="Редактировать" onClick={own(onEdit)}>
+            <PencilIcon />
+          </button>
+          <button type="button" className="tc-btn del" title="Удалить" onClick={own(onDelete)}>
+            <BinIcon />
+          </button>
+        </div>
+      </div>
+      {(tags.length > 0 || dueDate) && (
+        <div className="tc-meta">
+          {tags.map((tag, i) => (
+            <span key={`${tag}-${i}`} className={`tc-tag ${tag}`}>
+              {tagLabel(tag)}
+            </span>
+          ))}
+          {dueDate && (
+            <span className={late ? 'tc-due overdue' : 'tc-due'}>
+              <SmallClockIcon />
+              {formatShortDate(dueDate)}
+              {dueTime ? ` ${dueTime}` : ''}
+            </span>
+          )}
+        </div>
+      )}
+    </div>
+  )
+}
+
+export const TaskCard = memo(TaskCardImpl)

@@ -1,0 +1,35 @@
+import { useEffect } from 'react'
+
+export interface HotkeyActions {
+  /** Whether the task form is open; "?" does nothing then. */
+  taskFormOpen: boolean
+  openNewTask: () => void
+  closeOnEscape: () => void
+  toggleGuide: () => void
+}
+
+const NEW_TASK_KEYS = new Set(['n', 'N', 'т', 'Т'])
+
+function inTextField(target: EventTarget | null): boolean {
+  return target instanceof Element && target.closest('input, textarea, select') !== null
+}
+
+/** The window-wide keys: N (new task), Escape, and "?" (guide). */
+export function useHotkeys({ taskFormOpen, openNewTask, closeOnEscape, toggleGuide }: HotkeyActions): void {
+  useEffect(() => {
+    const onKeyDown = (e: KeyboardEvent) => {
+      const inField = inTextField(e.target)
+      if (NEW_TASK_KEYS.has(e.key) && !inField) {
+        e.preventDefault()
+        openNewTask()
+      }
+      if (e.key === 'Escape') closeOnEscape()
+      if (e.key === '?' && !taskFormOpen && !inField) {
+        e.preventDefault()
+        toggleGuide()
+      }
+    }
+    window.addEventListener('keydown', onKeyDown)
+    return () => window.removeEventListener('keydown', onKeyDown)
+  }, [taskFormOpen, openNewTask, closeOnEscape, toggleGuide])
+}

@@ -1,0 +1,50 @@
+import { useEffect, useState, type Dispatch, type SetStateAction } from 'react'
+import type { PreferenceSpec } from '../lib/preferences'
+import { readStored, writeStored } from '../lib/storage'
+
+/** Receives the outcome of every write of a stored key. */
+export type SaveReport = (key: string, ok: boolean) => void
+
+export function readPreference<T>(spec: PreferenceSpec<T>): T {
+  const raw = readStored(spec.key)
+  if (raw === null || raw === '') return spec.defaultValue()
+  try {
+    return spec.parse(raw)
+  } catch {
+    return spec.defaultValue()
+  }
+}
+
+/** Writes one value whole; logs and reports a failure instead of throwing. */
+export function writePreference<T>(spec: PreferenceSpec<T>, value: T, report?: SaveReport): boolean {
+  try {
+    writeStored(spec.key, spec.serialize(value))
+    spec.afterWrite?.(value)
+  } catch (error) {
+    const log = spec.logLevel === 'error' ? console.error : console.warn
+    if (spec.logError) log(spec.failureText, error)
+    else log(spec.failureText)
+    report?.(spec.key, false)
+    return false
+  }
+  report?.(spec.key, true)
+  return true
+}
+
+/**
+ * State read once from storage at the first render and written back whole
+ * after every change (and once after the first render, which also replaces a
+ * malformed stored value with what was actually used).
+ */
+export function usePersistedState<T>(
+  spec: PreferenceSpec<T>,
+  report?: SaveReport,
+): [T, Dispatch<SetStateAction<T>>] {
+  const [value, setValue] = useState<T>(() => readPreference(spec))
+  useEffect(() => {
+    writePreference(spec, value, report)
+    // Only a change of the value itself triggers a write.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [value])
+  return [value, setValue]
+}

@@ -1,0 +1,58 @@
+import { useCallback } from 'react'
+import { tasksPref } from '../lib/preferences'
+import type { Task, TaskChanges, TaskFields } from '../lib/task'
+import { newTaskId } from '../lib/taskId'
+import { usePersistedState, type SaveReport } from './usePersistedState'
+
+export interface TaskStore {
+  tasks: Task[]
+  addTask: (fields: TaskFields) => Task
+  updateTask: (id: string, changes: TaskChanges) => void
+  deleteTask: (id: string) => void
+  toggleComplete: (id: string) => void
+  moveTask: (id: string, changes: TaskChanges) => void
+}
+
+function mergeInto(tasks: Task[], id: string, changes: TaskChanges): Task[] {
+  return tasks.map((t) => {
+    if (t.id !== id) return t
+    const next: Task = { ...t, ...changes }
+    // A field given as undefined is removed, so it is absent from the stored
+    // JSON rather than kept with its old value.
+    for (const [k, v] of Object.entries(changes)) if (v === undefined) delete next[k]
+    return next
+  })
+}
+
+/**
+ * The task list, loaded from storage at the first render and written back
+ * whole after every change. Every operation works on the latest list, so
+ * several operations within one event apply in order.
+ */
+export function useTaskStore(report?: SaveReport): TaskStore {
+  const [tasks, setTasks] = usePersistedState(tasksPref, report)
+
+  const addTask = useCallback(
+    (fields: TaskFields): Task => {
+      const now = Date.now()
+      const task: Task = { ...fields, id: newTaskId(now), createdAt: new Date(now).toISOString() }
+      setTasks((prev) => [...prev, task])
+      return task
+    },
+    [setTasks],
+  )
+
+  const updateTask = useCallback(
+    (id: string, changes: TaskChanges) => setTasks((prev) => mergeInto(prev, id, changes)),
+    [setTasks],
+  )
+
+  const deleteTask = useCallback((id: string) => setTasks((prev) => prev.filter((t) => t.id !== id)), [setTasks])
+
+  const toggleComplete = useCallback(
+    (id: string) => setTasks((prev) => prev.map((t) => (t.id === id ? { ...t, completed: !t.completed } : t))),
+    [setTasks],
+  )
+
+  return { tasks, addTask, updateTask, deleteTask, toggleComplete, moveTask: updateTask }
+}

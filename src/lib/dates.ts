@@ -1,0 +1,45 @@
+import type { Task } from './task'
+
+const ISO_DAY = /^(\d{4})-(\d{2})-(\d{2})$/
+
+/** The local calendar day of `date` written YYYY-MM-DD. */
+export function localDateKey(date: Date): string {
+  const y = String(date.getFullYear()).padStart(4, '0')
+  const m = String(date.getMonth() + 1).padStart(2, '0')
+  const d = String(date.getDate()).padStart(2, '0')
+  return `${y}-${m}-${d}`
+}
+
+/** `base` moved by `days` local calendar days, as a YYYY-MM-DD key. */
+export function addDaysKey(base: Date, days: number): string {
+  const d = new Date(base.getFullYear(), base.getMonth(), base.getDate() + days)
+  return localDateKey(d)
+}
+
+/**
+ * A task is overdue once the last second of its due day (local time) has
+ * begun to pass; the due time of day plays no part, and a completed task never
+ * is.
+ */
+export function isOverdue(task: Pick<Task, 'dueDate' | 'completed'>, now: Date = new Date()): boolean {
+  if (!task.dueDate || task.completed) return false
+  const m = ISO_DAY.exec(task.dueDate)
+  if (!m) return false
+  const endOfDay = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), 23, 59, 59)
+  return endOfDay.getTime() < now.getTime()
+}
+
+/**
+ * Day and month of a YYYY-MM-DD text as DD.MM, read straight from the text so
+ * that no time-zone shift can move it to a neighbouring day.
+ */
+export function formatShortDate(dueDate: string): string {
+  const m = ISO_DAY.exec(dueDate)
+  if (!m) return dueDate
+  return `${m[3]}.${m[2]}`
+}
+
+/** Time of day as the ru-RU clock shows it: HH:MM:SS. */
+export function formatClock(date: Date): string {
+  return date.toLocaleTimeString('ru-RU', { hour: '2-digit', minute: '2-digit', second: '2-digit' })
+}

@@ -1,0 +1,107 @@
+import { buildDemoTasks } from './demoTasks'
+import type { Task } from './task'
+
+export type NetworkMode = 'offline' | 'server' | 'client'
+
+/**
+ * How one stored value is read, written and reported. `parse` receives a
+ * non-empty stored text and throws when it can't use it; the default then
+ * applies.
+ */
+export interface PreferenceSpec<T> {
+  key: string
+  defaultValue: () => T
+  parse: (raw: string) => T
+  serialize: (value: T) => string
+  /** Console text of a failed write. */
+  failureText: string
+  /** Whether the error object follows the failure text in the console. */
+  logError: boolean
+  logLevel: 'warn' | 'error'
+  /** Runs right after a successful write, inside the same guarded step. */
+  afterWrite?: (value: T) => void
+}
+
+function parseStringList(raw: string): string[] {
+  const value: unknown = JSON.parse(raw)
+  if (!Array.isArray(value)) throw new TypeError('stored list is not an array')
+  return value.filter((entry): entry is string => typeof entry === 'string')
+}
+
+function parseTaskList(raw: string): Task[] {
+  const value: unknown = JSON.parse(raw)
+  // A list that isn't an array, or entries that aren't records, would break
+  // every view; such a stored value counts as malformed.
+  if (!Array.isArray(value)) throw new TypeError('stored task list is not an array')
+  return value.filter((entry): entry is Task => typeof entry === 'object' && entry !== null && !Array.isArray(entry))
+}
+
+export const THEME_ATTRIBUTE = 'data-theme'
+
+export function applyTheme(darkMode: boolean): void {
+  document.documentElement.setAttribute(THEME_ATTRIBUTE, darkMode ? 'dark' : 'light')
+}
+
+export const tasksPref: PreferenceSpec<Task[]> = {
+  key: 'vortak7_tasks',
+  defaultValue: () => buildDemoTasks(),
+  parse: parseTaskList,
+  serialize: (tasks) => JSON.stringify(tasks),
+  failureText: 'Failed to save tasks:',
+  logError: true,
+  logLevel: 'error',
+}
+
+export const tagsPref: PreferenceSpec<string[]> = {
+  key: 'vortak7_tags',
+  defaultValue: () => [],
+  parse: parseStringList,
+  serialize: (list) => JSON.stringify(list),
+  failureText: 'Failed to save tags:',
+  logError: true,
+  logLevel: 'warn',
+}
+
+export const columnsPref: PreferenceSpec<string[]> = {
+  key: 'vortak7_columns',
+  defaultValue: () => [],
+  parse: parseStringList,
+  serialize: (list) => JSON.stringify(list),
+  failureText: 'Failed to save columns:',
+  logError: true,
+  logLevel: 'warn',
+}
+
+/** Held as "dark mode on"; only the exact text "light" turns it off. */
+export const themePref: PreferenceSpec<boolean> = {
+  key: 'vortak7_theme',
+  defaultValue: () => true,
+  parse: (raw) => raw !== 'light',
+  serialize: (dark) => (dark ? 'dark' : 'light'),
+  failureText: 'Failed to save theme:',
+  logError: true,
+  logLevel: 'warn',
+  afterWrite: applyTheme,
+}
+
+export const usernamePref: PreferenceSpec<string> = {
+  key: 'vortak7_username',
+  defaultValue: () => '',
+  parse: (raw) => raw,
+  serialize: (name) => name,
+  failureText: 'Failed to save username',
+  logError: false,
+  logLevel: 'warn',
+}
+
+const NETWORK_MODES: readonly NetworkMode[] = ['offline', 'server', 'client']
+
+export const networkModePref: PreferenceSpec<NetworkMode> = {
+  key: 'vortak7_network_mode',
+  defaultValue: () => 'offline',
+  parse: (raw) => (NETWORK_MODES as readonly string[]).includes(raw) ? (raw as NetworkMode) : 'offline',
+  serialize: (mode) => mode,
+  failureText: 'Failed to save network mode:',
+  logError: true,
+  logLevel: 'warn',
+}

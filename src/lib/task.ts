@@ -1,0 +1,29 @@
+export type Priority = 'critical' | 'high' | 'medium' | 'low'
+export type QuadrantId = 'q1' | 'q2' | 'q3' | 'q4'
+
+/**
+ * One task as stored. Optional fields are left out rather than set to null or
+ * an empty text; records read back from storage may carry further fields, which
+ * are kept as they are.
+ */
+interface TaskRecord {
+  id: string
+  title: string
+  description?: string
+  priority: Priority | string
+  status: string
+  quadrant: QuadrantId | string
+  dueDate?: string
+  dueTime?: string
+  estimate?: number
+  tags?: string[]
+  completed: boolean
+  createdAt: string
+}
+
+type ExtraFields = { [extra: string]: unknown }
+
+export type Task = TaskRecord & ExtraFields
+/** What `addTask` receives: everything but the id and creation time it assigns. */
+export type TaskFields = Omit<TaskRecord, 'id' | 'createdAt'> & ExtraFields
+export type TaskChanges = Partial<Omit<TaskRecord, 'id'>> & ExtraFields

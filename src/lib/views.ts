@@ -1,0 +1,1 @@
+export type ViewId = 'matrix' | 'kanban' | 'calendar' | 'planner' | 'chat' | 'settings'

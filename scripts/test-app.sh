@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The desktop program's real-window tests: builds the document and a test
+# build of the program (WebKit automation allowed, nothing else differs),
+# starts a virtual display with a window manager, and drives the program
+# through WebKitWebDriver. Expects scripts/deps.sh and `npm ci` to have run
+# (scripts/test.sh does both). Screenshots land in artifacts/app/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+echo "== desktop program: build"
+npm run build
+cmake -S native -B build/app-test -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVORTAK_AUTOMATION=ON -DVORTAK_BUILD_TESTS=OFF -DVORTAK_BUILD_BENCH=OFF >/dev/null
+cmake --build build/app-test --target vortak-7 -j2
+
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  local pid
+  for pid in $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to the given fd.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+read -r -t 10 -u "$display_fd" display || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+exec {display_fd}<&-
+export DISPLAY=":$display"
+
+# A window manager: without one, minimise and maximise do nothing.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+mkdir -p "$work/runtime" artifacts/app
+chmod 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+export VORTAK_APP_BINARY="$root/build/app-test/src/main/vortak-7"
+export VORTAK_ARTIFACTS="$root/artifacts/app"
+
+echo "== desktop program: real-window tests on display $DISPLAY"
+node --experimental-websocket --no-warnings --test --test-concurrency=1 e2e/app/

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Chat server benchmark: builds the native Release tree and the Node reference
+# server, drives each server with vortak7-chat-bench over loopback (server
+# pinned to CPU 0, driver to CPU 1, a fresh server for every mode) and prints
+# both servers' figures with their ratios against the goals.
+#
+#   bash native/bench/run.sh            # both servers
+#   bash native/bench/run.sh ours       # only vortak7-chatd
+#   bash native/bench/run.sh reference  # only the Node server
+#
+# Driver options can be passed through the environment, e.g.
+#   BENCH_FANOUT_ARGS="--window 8" BENCH_IDLE_ARGS="--connections 2000"
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build="$repo/build/bench"
+logs="$build/logs"
+reference="$repo/native/bench/reference"
+port=${BENCH_PORT:-18765}
+servers=${1:-both}
+case "$servers" in
+  both) servers="ours reference" ;;
+  ours | reference) ;;
+  *) echo "usage: $0 [ours|reference|both]" >&2; exit 2 ;;
+esac
+
+server_cpu=0
+driver_cpu=1
+if (($(nproc) < 2)); then
+  echo "warning: one CPU only; server and driver share it, the figures mean little" >&2
+  driver_cpu=0
+fi
+
+echo "== building (Release) in $build"
+cmake -S "$repo/native" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVORTAK_BUILD_SHELL=OFF -DVORTAK_BUILD_TESTS=OFF >/dev/null
+targets=(vortak7-chat-bench)
+[[ $servers == *ours* ]] && targets+=(vortak7-chatd)
+cmake --build "$build" -j2 --target "${targets[@]}"
+bench="$build/bench/vortak7-chat-bench"
+chatd=""
+if [[ $servers == *ours* ]]; then
+  chatd=$(find "$build/src" -type f -name vortak7-chatd -perm -u+x | head -n1)
+  [[ -n $chatd ]] || { echo "vortak7-chatd was not built" >&2; exit 1; }
+fi
+if [[ $servers == *reference* ]]; then
+  echo "== npm ci in native/bench/reference"
+  npm ci --prefix "$reference" --no-audit --no-fund --loglevel=error
+fi
+mkdir -p "$logs"
+
+server_pid=""
+stop_server() {
+  if [[ -n $server_pid ]]; then
+    # SIGKILL: the server's own shutdown (and the leave traffic of thousands
+    # of clients) is not part of what is measured.
+    kill -KILL "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+    server_pid=""
+  fi
+}
+trap stop_server EXIT
+
+# True when something listens on TCP port $1 (IPv4 or IPv6, any address).
+listening() {
+  local hex
+  hex=$(printf '%04X' "$1")
+  awk -v port=":$hex" '$2 ~ port"$" && $4 == "0A" { found = 1 } END { exit !found }' \
+    /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+
+next_port() {
+  port=$((port + 1))
+  while listening "$port"; do port=$((port + 1)); done
+}
+
+start_server() {  # kind log
+  next_port
+  case "$1" in
+    ours) taskset -c "$server_cpu" "$chatd" --port "$port" >"$2" 2>&1 & ;;
+    reference) taskset -c "$server_cpu" node "$reference/server.mjs" --port "$port" >"$2" 2>&1 & ;;
+  esac
+  server_pid=$!
+  for _ in $(seq 200); do
+    listening "$port" && break
+    kill -0 "$server_pid" 2>/dev/null || { echo "the $1 server exited; its log:" >&2; cat "$2" >&2; exit 1; }
+    sleep 0.05
+  done
+  listening "$port" || { echo "the $1 server does not listen on $port" >&2; exit 1; }
+  sleep 0.5  # let the fresh process finish starting up before it is measured
+}
+
+declare -A result
+run_mode() {  # kind mode
+  local kind=$1 mode=$2 extra=() out="$logs/$1-$2.out"
+  if [[ $mode == fanout ]]; then read -ra extra <<<"${BENCH_FANOUT_ARGS:-}"; else read -ra extra <<<"${BENCH_IDLE_ARGS:-}"; fi
+  echo "== $kind server, $mode (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+  start_server "$kind" "$logs/$kind-$mode.server.log"
+  taskset -c "$driver_cpu" "$bench" "$mode" --port "$port" --server-pid "$server_pid" "${extra[@]}" | tee "$out"
+  local status=${PIPESTATUS[0]}
+  stop_server
+  ((status == 0)) || { echo "the driver failed against the $kind server (log: $logs/$kind-$mode.server.log)" >&2; exit 1; }
+  local pair
+  for pair in $(grep '^RESULT ' "$out" | cut -d' ' -f3-); do
+    result[$kind.${pair%%=*}]=${pair#*=}
+  done
+}
+
+echo "== machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), kernel $(uname -r)"
+[[ $servers == *reference* ]] && echo "== reference: node $(node --version), ws $(node -p "require('$reference/node_modules/ws/package.json').version")"
+for kind in $servers; do
+  run_mode "$kind" fanout
+  run_mode "$kind" idle
+done
+
+# metric key, label, goal as "ge N" or "le N" on ours/reference, or "-"
+rows=(
+  "deliveries_per_s|fan-out deliveries/s|ge 3"
+  "p50_us|fan-out p50 latency (us)|-"
+  "p99_us|fan-out p99 latency (us)|le 0.3333"
+  "server_cpu_s|fan-out server CPU (s)|-"
+  "bytes_per_connection|idle memory per connection (bytes)|le 0.25"
+  "join_s|idle: time to join all connections (s)|-"
+)
+echo
+printf '%-40s %14s %14s %10s %8s %5s\n' metric ours reference ratio goal met
+for row in "${rows[@]}"; do
+  IFS='|' read -r key label goal <<<"$row"
+  ours=${result[ours.$key]:--}
+  ref=${result[reference.$key]:--}
+  awk -v label="$label" -v ours="$ours" -v ref="$ref" -v goal="$goal" 'BEGIN {
+    ratio = "-"; goal_text = "-"; met = "-"
+    if (ours != "-" && ref != "-" && ref + 0 != 0) {
+      r = ours / ref; ratio = sprintf("%.2f", r)
+      split(goal, g, " ")
+      if (g[1] == "ge") { goal_text = sprintf(">= %.2f", g[2]); met = (r >= g[2]) ? "yes" : "NO" }
+      if (g[1] == "le") { goal_text = sprintf("<= %.2f", g[2]); met = (r <= g[2]) ? "yes" : "NO" }
+    }
+    printf "%-40s %14s %14s %10s %8s %5s\n", label, ours, ref, ratio, goal_text, met
+  }'
+done
+echo "(ratio = ours / reference; driver output and server logs in $logs)"

@@ -1,0 +1,65 @@
+import { describe, expect, it } from 'vitest'
+import { addDaysKey, formatClock, formatShortDate, isOverdue, localDateKey } from '../dates'
+
+describe('isOverdue', () => {
+  // Local times, so the cases hold in any time zone the suite runs in.
+  const at = (y: number, m: number, d: number, h = 12, min = 0, s = 0, ms = 0) => new Date(y, m - 1, d, h, min, s, ms)
+
+  it.each([
+    { name: 'no due date', task: { completed: false }, now: at(2026, 3, 7), expected: false },
+    { name: 'due yesterday, open', task: { dueDate: '2026-03-06', completed: false }, now: at(2026, 3, 7), expected: true },
+    { name: 'due yesterday, completed', task: { dueDate: '2026-03-06', completed: true }, now: at(2026, 3, 7), expected: false },
+    { name: 'due today, early morning', task: { dueDate: '2026-03-07', completed: false }, now: at(2026, 3, 7, 0, 0, 1), expected: false },
+    { name: 'due today, at 23:59:59.000', task: { dueDate: '2026-03-07', completed: false }, now: at(2026, 3, 7, 23, 59, 59), expected: false },
+    { name: 'due today, just after 23:59:59', task: { dueDate: '2026-03-07', completed: false }, now: at(2026, 3, 7, 23, 59, 59, 1), expected: true },
+    { name: 'due time already past today', task: { dueDate: '2026-03-07', dueTime: '08:00', completed: false }, now: at(2026, 3, 7, 20), expected: false },
+    { name: 'due tomorrow', task: { dueDate: '2026-03-08', completed: false }, now: at(2026, 3, 7, 23, 59, 59, 999), expected: false },
+    { name: 'end of year boundary', task: { dueDate: '2025-12-31', completed: false }, now: at(2026, 1, 1, 0, 0, 0), expected: true },
+    { name: 'unreadable due date', task: { dueDate: 'soon', completed: false }, now: at(2026, 3, 7), expected: false },
+  ])('$name → $expected', ({ task, now, expected }) => {
+    expect(isOverdue(task, now)).toBe(expected)
+  })
+})
+
+describe('formatShortDate', () => {
+  it.each([
+    ['2026-03-07', '07.03'],
+    ['2026-12-31', '31.12'],
+    ['2027-01-01', '01.01'],
+    ['2024-02-29', '29.02'],
+  ])('%s → %s', (input, expected) => {
+    expect(formatShortDate(input)).toBe(expected)
+  })
+
+  it('reads the day from the text, never through a UTC date', () => {
+    // A UTC parse of "2026-03-07" shows 06.03 west of Greenwich.
+    expect(formatShortDate('2026-03-07')).toBe(
+      new Date(2026, 2, 7).toLocaleDateString('ru-RU', { day: '2-digit', month: '2-digit' }),
+    )
+  })
+})
+
+describe('local date keys', () => {
+  it.each([
+    { base: new Date(2026, 0, 31, 23, 30), days: 0, expected: '2026-01-31' },
+    { base: new Date(2026, 0, 31, 23, 30), days: 1, expected: '2026-02-01' },
+    { base: new Date(2026, 2, 1, 0, 10), days: -1, expected: '2026-02-28' },
+    { base: new Date(2024, 11, 31, 12), days: 3, expected: '2025-01-03' },
+  ])('$base + $days days → $expected', ({ base, days, expected }) => {
+    expect(addDaysKey(base, days)).toBe(expected)
+  })
+
+  it('pads single-digit months and days', () => {
+    expect(localDateKey(new Date(2026, 2, 7))).toBe('2026-03-07')
+  })
+})
+
+describe('formatClock', () => {
+  it.each([
+    [new Date(2026, 0, 1, 14, 5, 9), '14:05:09'],
+    [new Date(2026, 0, 1, 0, 0, 0), '00:00:00'],
+    [new Date(2026, 0, 1, 9, 30, 59), '09:30:59'],
+  ])('%s → %s', (date, expected) => {
+    expect(formatClock(date)).toBe(expected)
+  })
+})

@@ -1,0 +1,42 @@
+import { describe, expect, it } from 'vitest'
+import { filterTaskList, type FilterCriteria } from '../filterTasks'
+import type { Task } from '../task'
+
+function task(id: string, fields: Partial<Task>): Task {
+  return { id, title: '', priority: 'low', status: 'backlog', quadrant: 'q1', completed: false, createdAt: '', ...fields }
+}
+
+const tasks: Task[] = [
+  task('a', { title: 'Write report', priority: 'critical', tags: ['design'] }),
+  task('b', { title: 'deploy', description: 'REPORT to ops', priority: 'high', tags: ['dev', 'ops'] }),
+  task('c', { title: 'Разработать дизайн', priority: 'medium' }),
+  task('d', { title: 'nospace', description: undefined, priority: 'low', tags: [] }),
+]
+
+const ids = (criteria: Partial<FilterCriteria>) =>
+  filterTaskList(tasks, { searchQuery: '', activeFilter: 'all', customTags: [], ...criteria }).map((t) => t.id)
+
+describe('filterTaskList', () => {
+  it.each<[string, Partial<FilterCriteria>, string[]]>([
+    ['no search, filter all', {}, ['a', 'b', 'c', 'd']],
+    ['search in capitals finds lower-case title and description', { searchQuery: 'REPORT' }, ['a', 'b']],
+    ['search matches Cyrillic regardless of case', { searchQuery: 'ДИЗАЙН' }, ['c']],
+    ['tags are not searched', { searchQuery: 'ops' }, ['b']],
+    ['a lone space is not trimmed', { searchQuery: ' ' }, ['a', 'b', 'c']],
+    ['priority filter', { activeFilter: 'high' }, ['b']],
+    ['"design" filter drops tasks without tags', { activeFilter: 'design' }, ['a']],
+    ['"dev" filter', { activeFilter: 'dev' }, ['b']],
+    ['custom tag filter', { activeFilter: 'ops', customTags: ['ops'] }, ['b']],
+    ['deleted custom tag lets everything pass', { activeFilter: 'ops', customTags: [] }, ['a', 'b', 'c', 'd']],
+    ['unknown filter value lets everything pass', { activeFilter: 'whatever' }, ['a', 'b', 'c', 'd']],
+    ['search and filter combine', { searchQuery: 'report', activeFilter: 'critical' }, ['a']],
+  ])('%s', (_name, criteria, expected) => {
+    expect(ids(criteria)).toEqual(expected)
+  })
+
+  it('copes with records lacking tags, description or a text title', () => {
+    const odd = [task('x', { tags: undefined }), { ...task('y', {}), title: 42 as unknown as string }]
+    expect(filterTaskList(odd, { searchQuery: '4', activeFilter: 'dev', customTags: [] })).toEqual([])
+    expect(filterTaskList(odd, { searchQuery: '', activeFilter: 'design', customTags: [] })).toEqual([])
+  })
+})

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace vortak::assets {
@@ -11,6 +12,10 @@ struct PathCase {
     std::string target;
     std::string path;
 };
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << '"' << c.target << '"';
+}
 
 class RequestPath : public ::testing::TestWithParam<PathCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,10 @@ struct ServeCase {
     std::string_view content_type;
     std::string_view csp;         // empty: no policy header
 };
+
+void PrintTo(const ServeCase& c, std::ostream* out) {
+    *out << '"' << c.target << "\" -> " << c.served_key;
+}
 
 class Serve : public ::testing::TestWithParam<ServeCase> {};
 

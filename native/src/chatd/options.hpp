@@ -1,0 +1,31 @@
+#pragma once
+// The headless chat server's command line.
+
+#include <boost/system/result.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vortak::chatd {
+
+struct Options {
+    std::uint16_t port = 8765;
+    std::vector<std::string> allowed_origins;  // besides the program's own
+    bool help = false;
+};
+
+inline constexpr const char* kUsage =
+    "usage: vortak7-chatd [--port N] [--allow-origin ORIGIN]...\n"
+    "  --port N               listen on 0.0.0.0:N (default 8765; 0 picks a free port)\n"
+    "  --allow-origin ORIGIN  also accept browser handshakes from ORIGIN, e.g. http://127.0.0.1:5173\n";
+
+// The options, or a one-line description of what is wrong.
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is fine
+};
+
+ParseResult parse_options(const std::vector<std::string>& args);
+
+}  // namespace vortak::chatd

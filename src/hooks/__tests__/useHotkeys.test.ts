@@ -1,0 +1,76 @@
+import { fireEvent, renderHook } from '@testing-library/react'
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { useHotkeys } from '../useHotkeys'
+
+function setup(taskFormOpen = false) {
+  const actions = { openNewTask: vi.fn(), closeOnEscape: vi.fn(), toggleGuide: vi.fn() }
+  const hook = renderHook((props: { taskFormOpen: boolean }) => useHotkeys({ ...actions, ...props }), {
+    initialProps: { taskFormOpen },
+  })
+  return { actions, hook }
+}
+
+function fieldOf(tag: 'input' | 'textarea' | 'select') {
+  const el = document.createElement(tag)
+  document.body.appendChild(el)
+  return el
+}
+
+afterEach(() => {
+  document.body.innerHTML = ''
+})
+
+describe('hotkeys', () => {
+  it.each(['n', 'N', 'т', 'Т'])('%s outside a field opens a new task and suppresses the default', (key) => {
+    const { actions } = setup()
+    const notPrevented = fireEvent.keyDown(document.body, { key })
+    expect(notPrevented).toBe(false)
+    expect(actions.openNewTask).toHaveBeenCalledTimes(1)
+  })
+
+  it.each(['input', 'textarea', 'select'] as const)('n and ? inside a %s are left to the field', (tag) => {
+    const { actions } = setup()
+    const field = fieldOf(tag)
+    expect(fireEvent.keyDown(field, { key: 'n' })).toBe(true)
+    expect(fireEvent.keyDown(field, { key: '?' })).toBe(true)
+    expect(actions.openNewTask).not.toHaveBeenCalled()
+    expect(actions.toggleGuide).not.toHaveBeenCalled()
+  })
+
+  it('ignores modifier keys: Ctrl+N still opens a new task', () => {
+    const { actions } = setup()
+    fireEvent.keyDown(document.body, { key: 'n', ctrlKey: true })
+    expect(actions.openNewTask).toHaveBeenCalled()
+  })
+
+  it('Escape closes even from inside a field', () => {
+    const { actions } = setup()
+    fireEvent.keyDown(fieldOf('input'), { key: 'Escape' })
+    expect(actions.closeOnEscape).toHaveBeenCalledTimes(1)
+  })
+
+  it('? toggles the guide only while the task form is closed, with the latest state', () => {
+    const { actions, hook } = setup(false)
+    expect(fireEvent.keyDown(document.body, { key: '?' })).toBe(false)
+    expect(actions.toggleGuide).toHaveBeenCalledTimes(1)
+    hook.rerender({ taskFormOpen: true })
+    expect(fireEvent.keyDown(document.body, { key: '?' })).toBe(true)
+    expect(actions.toggleGuide).toHaveBeenCalledTimes(1)
+    hook.rerender({ taskFormOpen: false })
+    fireEvent.keyDown(document.body, { key: '?' })
+    expect(actions.toggleGuide).toHaveBeenCalledTimes(2)
+  })
+
+  it('other keys do nothing', () => {
+    const { actions } = setup()
+    fireEvent.keyDown(document.body, { key: 'm' })
+    expect(Object.values(actions).every((a) => a.mock.calls.length === 0)).toBe(true)
+  })
+
+  it('removes its listener on unmount', () => {
+    const { actions, hook } = setup()
+    hook.unmount()
+    fireEvent.keyDown(document.body, { key: 'n' })
+    expect(actions.openNewTask).not.toHaveBeenCalled()
+  })
+})

@@ -1,0 +1,179 @@
+// Document benchmark: 5,000 stored tasks, the built document in headless
+// Chromium; prints start-up, clock-tick and search figures. Not a test: it
+// asserts nothing. Usage (after `npm run build`):
+//   node bench/document/run.mjs [--tasks 5000] [--loads 3] [--ticks 20] [--dist dir]
+import path from 'node:path';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import { launchChromium, seedStorage, until } from '../../e2e/browser/harness.mjs';
+import { startStaticServer } from '../../e2e/browser/static-server.mjs';
+import { generateTasks } from './generate-tasks.mjs';
+import { installProbes } from './page-probes.mjs';
+import { clockTickCosts, median } from './trace-analysis.mjs';
+
+const { values: opts } = parseArgs({
+  options: {
+    tasks: { type: 'string', default: '5000' },
+    loads: { type: 'string', default: '3' },
+    ticks: { type: 'string', default: '20' },
+    dist: { type: 'string' },
+  },
+});
+const taskCount = Number(opts.tasks);
+const loads = Number(opts.loads);
+const tickCount = Number(opts.ticks);
+
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const dist = path.resolve(opts.dist ?? path.join(repoRoot, 'dist'));
+if (!existsSync(path.join(dist, 'index.html'))) {
+  console.error(`no built document in ${dist}: run "npm run build" first`);
+  process.exit(2);
+}
+
+const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : 'n/a');
+const stats = (values) => ({ median: median(values), worst: Math.max(...values), best: Math.min(...values) });
+const line = (label, value) => console.log(`  ${label.padEnd(52)} ${value}`);
+
+const server = await startStaticServer({ root: dist });
+const browser = await launchChromium();
+const viewport = { width: 1400, height: 900 };
+const storedTasks = JSON.stringify(generateTasks(taskCount));
+
+// One fresh start with the tasks stored; returns the page once the matrix shows.
+async function freshStart() {
+  const context = await browser.newContext({ viewport, locale: 'ru-RU' });
+  await context.addInitScript(installProbes);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await seedStorage(page, server.url, { vortak7_tasks: storedTasks });
+  await page.goto(server.url + '/', { waitUntil: 'commit' });
+  await until(() => page.evaluate(() => window.__bench?.marks.matrixPainted !== undefined), {
+    timeout: 60_000, interval: 50, what: 'the matrix after the boot screen',
+  });
+  const startup = await page.evaluate(() => {
+    const b = window.__bench;
+    const paint = Object.fromEntries(performance.getEntriesByType('paint').map((e) => [e.name, e.startTime]));
+    const nav = performance.getEntriesByType('navigation')[0];
+    const within = (t) => b.longTasks.find((lt) => lt.start <= t && t <= lt.start + lt.duration);
+    return {
+      paint,
+      domContentLoaded: nav?.domContentLoadedEventEnd,
+      marks: b.marks,
+      bootTimer: b.bootTimers.at(-1),
+      firstRenderTask: within(b.marks.cardsInDom),
+      bootEndTask: within(b.marks.bootRemoved),
+    };
+  });
+  return { context, page, startup, errors };
+}
+
+console.log(`Document benchmark: ${taskCount} tasks stored, Chromium ${browser.version()} headless, ${viewport.width}x${viewport.height}`);
+
+// (a) start-up, over several fresh starts.
+const starts = [];
+let last;
+for (let i = 0; i < loads; i++) {
+  if (last) await last.context.close();
+  last = await freshStart();
+  starts.push(last.startup);
+}
+const col = (f) => stats(starts.map(f).filter(Number.isFinite));
+const show = (label, f) => {
+  const s = col(f);
+  line(label, `median ${ms(s.median)}, worst ${ms(s.worst)}`);
+};
+console.log(`\n(a) start-up, ${loads} fresh starts (times from navigation start unless said)`);
+show('first paint (the boot screen)', (s) => s.paint['first-paint']);
+show('first contentful paint', (s) => s.paint['first-contentful-paint']);
+show('DOMContentLoaded', (s) => s.domContentLoaded);
+show('cards in the DOM (first render, under the boot screen)', (s) => s.marks.cardsInDom);
+show('frame with the cards done', (s) => s.marks.cardsPainted);
+show('first render task (the long task holding it)', (s) => s.firstRenderTask?.duration);
+show('boot-end timer fired', (s) => s.bootTimer?.start);
+show('boot screen removed from the DOM', (s) => s.marks.bootRemoved);
+show('matrix frame done', (s) => s.marks.matrixPainted);
+show('boot end → matrix frame done (goal ≤ 1000 ms)', (s) => s.marks.matrixPainted - s.bootTimer?.start);
+show('boot-end render task (long task holding it)', (s) => s.bootEndTask?.duration);
+line('cards drawn', `${starts[0].marks.cardCountAtFirst} at first render, ${starts[0].marks.cardCountAfterBoot} after the boot screen`);
+
+// (b) clock ticks, traced.
+const { page } = last;
+await until(() => page.evaluate(() => window.__bench.watchClock()), { what: 'the status bar clock' });
+await page.waitForTimeout(1500);
+await browser.startTracing(page, {
+  categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'disabled-by-default-devtools.timeline.frame', 'toplevel'],
+});
+await page.waitForTimeout((tickCount + 1) * 1000 + 200);
+const trace = JSON.parse((await browser.stopTracing()).toString());
+const { ticks, baseline } = clockTickCosts(trace, { windowMs: 80 });
+const tickSamples = ticks.slice(0, tickCount);
+console.log(`\n(b) clock tick: main-thread busy time from the tick's timer to the frame showing it (80 ms window), ${tickSamples.length} ticks`);
+if (tickSamples.length) {
+  const total = stats(tickSamples.map((t) => t.totalMs));
+  const rendering = stats(tickSamples.map((t) => t.renderingMs));
+  line('per tick, all work (goal: median ≤ 8 ms)', `median ${ms(total.median)}, worst ${ms(total.worst)}, best ${ms(total.best)}`);
+  line('  of it style, layout, paint, commit', `median ${ms(rendering.median)}, worst ${ms(rendering.worst)}`);
+  line('same window halfway between ticks (background)', `median ${ms(median(baseline.map((b) => b.totalMs)))}`);
+} else {
+  line('clock timer', 'not found in the trace');
+}
+
+// Clock cadence while measuring (b).
+const clockGaps = (changes) => changes.slice(1).map((c, i) => c.at - changes[i].at);
+const tickChanges = await page.evaluate(() => window.__bench.clockChanges.splice(0));
+const tg = clockGaps(tickChanges);
+line('clock text changes seen / gap between changes', `${tickChanges.length} / ${tg.length ? `${ms(Math.min(...tg))} – ${ms(Math.max(...tg))}` : 'n/a'}`);
+
+// (c) search keystrokes, typed as on a Russian layout (Playwright's keyboard
+// knows only the US layout, so Cyrillic keys go through the DevTools protocol).
+const russianKeys = { м: ['KeyV', 86], а: ['KeyF', 70], р: ['KeyH', 72], ш: ['KeyI', 73], у: ['KeyE', 69], т: ['KeyN', 78] };
+const cdp = await page.context().newCDPSession(page);
+async function pressKey(key) {
+  const layout = russianKeys[key];
+  if (!layout) return page.keyboard.press(key);
+  const [code, windowsVirtualKeyCode] = layout;
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, windowsVirtualKeyCode, text: key, unmodifiedText: key });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode });
+}
+const word = 'маршрут';
+const typed = [...word].map((k) => ({ key: k, label: k }))
+  .concat(Array.from({ length: word.length }, () => ({ key: 'Backspace', label: '⌫' })));
+await page.locator('#search-input').click();
+const keySamples = [];
+for (const { key, label } of typed) {
+  await page.evaluate(() => { window.__bench.pending = window.__bench.armKey('main', 1000); });
+  await pressKey(key);
+  const r = await page.evaluate(() => window.__bench.pending);
+  const timing = await page.evaluate((t) => {
+    const hits = window.__bench.eventTimings.filter((e) => Math.abs(e.start - t) < 1);
+    return hits.length ? Math.max(...hits.map((e) => e.duration)) : null;
+  }, r.keyDown);
+  keySamples.push({ label, ...r, eventTiming: timing });
+  await page.waitForTimeout(250);
+}
+console.log('\n(c) search keystroke → end of the next frame showing the change (goal ≤ 100 ms)');
+for (const s of keySamples) {
+  line(
+    `"${s.label}" (${s.cards} cards after)`,
+    s.changed
+      ? `${ms(s.painted - s.keyDown)} (DOM changed after ${ms(s.domChanged - s.keyDown)}; event timing ${s.eventTiming === null ? '< 16 ms' : ms(s.eventTiming)})`
+      : 'no change in the view',
+  );
+}
+const changedKeys = keySamples.filter((s) => s.changed).map((s) => s.painted - s.keyDown);
+if (changedKeys.length) {
+  const k = stats(changedKeys);
+  line('keystroke → frame', `median ${ms(k.median)}, worst ${ms(k.worst)}`);
+}
+const typingChanges = await page.evaluate(() => window.__bench.clockChanges.splice(0));
+const cg = clockGaps(typingChanges);
+line('clock gap while typing (should stay ~1000 ms)', cg.length ? `${ms(Math.min(...cg))} – ${ms(Math.max(...cg))}` : 'n/a');
+
+const pageErrors = starts.length ? last.errors : [];
+if (pageErrors.length) console.log(`\npage errors: ${pageErrors.join('; ')}`);
+
+await last.context.close();
+await browser.close();
+await server.close();

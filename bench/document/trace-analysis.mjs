@@ -1,0 +1,97 @@
+// Reads a Chrome trace (the JSON of browser.stopTracing) and works out the
+// main-thread cost of each clock tick of the document.
+//
+// Cost of a tick: the summed duration of the renderer main thread's top-level
+// tasks that start between the start of the task that fires the clock's timer
+// and `windowMs` later. That covers the timer callback, the render and commit
+// it schedules, the effects, and the style, layout and paint of the frame that
+// shows the new time, and nothing of the idle time in between.
+
+const renderingEvents = new Set(['UpdateLayoutTree', 'Layout', 'PrePaint', 'Paint', 'Layerize', 'Commit', 'UpdateLayer']);
+
+export function traceEvents(trace) {
+  return Array.isArray(trace) ? trace : trace.traceEvents ?? [];
+}
+
+// The repeating timer whose fires are closest to periodMs apart, with at least
+// minFires fires; returns its fire events in time order, or [] if none.
+export function findPeriodicTimer(events, periodMs, { tolerance = 0.1, minFires = 3 } = {}) {
+  const groups = new Map();
+  for (const e of events) {
+    if (e.name !== 'TimerFire' || e.ph !== 'X') continue;
+    const key = `${e.pid}:${e.args?.data?.timerId}`;
+    if (!groups.has(key)) groups.set(key, []);
+    groups.get(key).push(e);
+  }
+  let best = [];
+  let bestError = Infinity;
+  for (const fires of groups.values()) {
+    if (fires.length < minFires) continue;
+    fires.sort((a, b) => a.ts - b.ts);
+    const gaps = fires.slice(1).map((f, i) => (f.ts - fires[i].ts) / 1000);
+    const typical = median(gaps);
+    const error = Math.abs(typical - periodMs) / periodMs;
+    if (error <= tolerance && error < bestError) {
+      best = fires;
+      bestError = error;
+    }
+  }
+  return best;
+}
+
+// Top-level tasks of one thread, in time order, each with the rendering time
+// (style, layout, paint, layerise, commit) spent inside it.
+export function threadTasks(events, pid, tid) {
+  const tasks = events
+    .filter((e) => e.pid === pid && e.tid === tid && e.ph === 'X' && e.name === 'RunTask')
+    .map((e) => ({ start: e.ts, end: e.ts + (e.dur ?? 0), rendering: 0 }))
+    .sort((a, b) => a.start - b.start);
+  const inner = events
+    .filter((e) => e.pid === pid && e.tid === tid && e.ph === 'X' && renderingEvents.has(e.name))
+    .sort((a, b) => a.ts - b.ts);
+  let i = 0;
+  for (const e of inner) {
+    while (i < tasks.length && tasks[i].end < e.ts) i++;
+    if (i < tasks.length && tasks[i].start <= e.ts) tasks[i].rendering += e.dur ?? 0;
+  }
+  return tasks;
+}
+
+// Busy time of the tasks that start in [from, from + windowMs], in ms.
+export function busyWindow(tasks, from, windowMs) {
+  const to = from + windowMs * 1000;
+  let total = 0;
+  let rendering = 0;
+  let count = 0;
+  for (const t of tasks) {
+    if (t.start < from) continue;
+    if (t.start > to) break;
+    total += t.end - t.start;
+    rendering += t.rendering;
+    count++;
+  }
+  return { totalMs: total / 1000, renderingMs: rendering / 1000, tasks: count };
+}
+
+// Cost of each fire of the clock timer, and of a same-length window halfway
+// between fires as a baseline of what the page does when nothing happens.
+export function clockTickCosts(trace, { periodMs = 1000, windowMs = 80 } = {}) {
+  const events = traceEvents(trace);
+  const fires = findPeriodicTimer(events, periodMs);
+  if (fires.length === 0) return { ticks: [], baseline: [] };
+  const { pid, tid } = fires[0];
+  const tasks = threadTasks(events, pid, tid);
+  const ticks = fires.map((fire) => {
+    const owner = tasks.find((t) => t.start <= fire.ts && fire.ts <= t.end);
+    return busyWindow(tasks, owner ? owner.start : fire.ts, windowMs);
+  });
+  const baseline = fires.slice(0, -1).map((fire) => busyWindow(tasks, fire.ts + (periodMs / 2) * 1000, windowMs));
+  return { ticks, baseline };
+}
+
+export function median(values) {
+  if (values.length === 0) return NaN;
+  const s = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(s.length / 2);
+  return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
+}

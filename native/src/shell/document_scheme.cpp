@@ -36,11 +36,13 @@ void answer(WebKitURISchemeRequest* request, gpointer table_ptr) {
     auto* response = webkit_uri_scheme_response_new(stream.get(), length);
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(served.status), nullptr);
     webkit_uri_scheme_response_set_content_type(response, served.content_type.c_str());
-    if (!served.csp.empty()) {
-        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    // The page's own fetches see only these headers, so the content type goes
+    // here as well.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", served.content_type.c_str());
+    if (!served.csp.empty())
         soup_message_headers_append(headers, "Content-Security-Policy", served.csp.c_str());
-        webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-    }
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
 }

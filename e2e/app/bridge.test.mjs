@@ -1,0 +1,149 @@
+// __NATIVE__ from the page to the commands and back: answers, refusals,
+// events, and the chat server a command starts.
+import assert from 'node:assert/strict';
+import { createServer } from 'node:net';
+import { after, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { freePort, invoke, launch, until, waitForDocument } from './lib/harness.mjs';
+
+const kStopped = { isRunning: false, port: 8765, user_count: 0, users: [] };
+
+const status = async (session) => (await invoke(session, 'get_server_status')).value;
+
+// The "server_log" payloads the page's listener has heard so far.
+const heard = (session) => session.execute('return window.__heard.slice();');
+
+describe('the bridge', { timeout: 120000 }, () => {
+  let app;
+  before(async () => {
+    app = await launch();
+    await waitForDocument(app.session);
+    // The document polls get_server_status and may start its own server
+    // (restored network mode): a fresh data directory keeps it offline.
+    await app.session.execute(`
+      window.__heard = [];
+      window.__unlisten = window.__NATIVE__.event.listen('server_log', (e) => window.__heard.push(e.payload));
+      return null;`);
+  });
+  after(async () => {
+    assert.deepEqual((await app?.close()) ?? [], []);
+  });
+
+  test('each command answers; its error text rejects as a plain string', async () => {
+    const port = await freePort();
+    const steps = [
+      // command, args, expected settlement
+      ['get_server_status', undefined, { ok: true, value: kStopped }],
+      ['connect_client', { ip: '10.0.0.5', port: 8765, name: 'Оператор' }, { ok: true, value: 'Подключение к 10.0.0.5:8765' }],
+      ['connect_client', { ip: '', port: 8765, name: 'x' }, { ok: true, value: 'Подключение к :8765' }],
+      ['send_message', { msg: '{"type":"chat","text":"привет"}' }, { ok: true, value: 'Отправлено' }],
+      ['disconnect_client', undefined, { ok: true, value: 'Отключено' }],
+      ['stop_server', undefined, { ok: false, type: 'string', isError: false, reason: 'Сервер не запущен' }],
+      ['start_server', { port }, { ok: true, value: `Сервер запускается на порту ${port}` }],
+    ];
+    for (const [command, args, expected] of steps)
+      assert.deepEqual(await invoke(app.session, command, args), expected, command);
+
+    await until(async () => (await status(app.session)).isRunning, { what: 'the server to bind' });
+    assert.deepEqual(await status(app.session), { isRunning: true, port, user_count: 0, users: [] });
+    const running = [
+      ['start_server', { port }, { ok: false, type: 'string', isError: false, reason: 'Сервер уже запущен' }],
+      ['stop_server', undefined, { ok: true, value: 'Сервер остановлен' }],
+      ['stop_server', undefined, { ok: false, type: 'string', isError: false, reason: 'Сервер не запущен' }],
+    ];
+    for (const [command, args, expected] of running)
+      assert.deepEqual(await invoke(app.session, command, args), expected, command);
+    assert.deepEqual(await status(app.session), { ...kStopped, port });
+  });
+
+  test('unknown commands and undecodable arguments are refused with a plain string, changing nothing', async () => {
+    const before = await status(app.session);
+    const refused = [
+      ['Start_Server', { port: 9000 }],
+      ['start_server ', { port: 9000 }],
+      ['no_such_command', {}],
+      ['start_server', { port: 70000 }],
+      ['start_server', { port: -1 }],
+      ['start_server', { port: '9000' }],
+      ['start_server', { port: 9000.5 }],
+      ['start_server', {}],
+      ['start_server', undefined],
+      ['connect_client', { ip: 5, port: 8765, name: 'x' }],
+      ['connect_client', { ip: '10.0.0.5', port: 8765 }],
+      ['send_message', { msg: null }],
+    ];
+    for (const [command, args] of refused) {
+      const got = await invoke(app.session, command, args);
+      assert.equal(got.ok, false, `${command} ${JSON.stringify(args)} must be refused`);
+      assert.equal(got.type, 'string', `${command}: rejection is a plain string`);
+      assert.ok(got.reason.length > 0, `${command}: rejection has a text`);
+    }
+    await sleep(300);  // a command that slipped through would have bound by now
+    assert.deepEqual(await status(app.session), before);
+  });
+
+  test('"server_log" events reach the page\'s listeners until they unlisten', async () => {
+    await app.session.execute('window.__heard.length = 0; return null;');
+    await invoke(app.session, 'connect_client', { ip: '10.0.0.5', port: 8765, name: 'x' });
+    await invoke(app.session, 'send_message', { msg: 'строка\nвторая' });
+    const expected = [
+      { level: 'info', message: 'Попытка подключения к 10.0.0.5:8765' },
+      { level: 'info', message: 'Отправка сообщения: строка\nвторая' },
+    ];
+    await until(async () => (await heard(app.session)).length >= 2, { what: 'two events' });
+    assert.deepEqual(await heard(app.session), expected);
+
+    // An error line: the port is taken by someone else.
+    const blocker = createServer();
+    await new Promise((resolve) => blocker.listen(0, '0.0.0.0', resolve));
+    try {
+      await app.session.execute('window.__heard.length = 0; return null;');
+      const { port } = blocker.address();
+      assert.equal((await invoke(app.session, 'start_server', { port })).ok, true);
+      const [line] = await until(async () => {
+        const h = await heard(app.session);
+        return h.length ? h : null;
+      }, { what: 'the bind failure' });
+      assert.equal(line.level, 'error');
+      assert.match(line.message, /^Ошибка запуска сервера: ./);
+      assert.equal((await status(app.session)).isRunning, false);
+    } finally {
+      blocker.close();
+    }
+
+    await app.session.execute('window.__unlisten(); window.__heard.length = 0; return null;');
+    await invoke(app.session, 'disconnect_client');
+    await sleep(300);
+    assert.deepEqual(await heard(app.session), []);
+    await app.session.execute(`
+      window.__unlisten = window.__NATIVE__.event.listen('server_log', (e) => window.__heard.push(e.payload));
+      return null;`);
+  });
+
+  test('a server started from the page greets a WebSocket client on loopback', async () => {
+    const port = await freePort();
+    assert.equal((await invoke(app.session, 'start_server', { port })).ok, true);
+    await until(async () => (await status(app.session)).isRunning, { what: 'the server to bind' });
+    await app.session.execute('window.__heard.length = 0; return null;');
+
+    const socket = new WebSocket(`ws://127.0.0.1:${port}/`);
+    const received = [];
+    const closed = new Promise((resolve) => socket.addEventListener('close', resolve));
+    socket.addEventListener('message', (e) => received.push(JSON.parse(e.data)));
+    await new Promise((resolve, reject) => {
+      socket.addEventListener('open', resolve);
+      socket.addEventListener('error', reject);
+    });
+    socket.send('Тестер');
+    await until(() => received.some((m) => m.type === 'users_list'), { what: 'the roster' });
+    assert.ok(received.some((m) => m.type === 'user_joined' && m.name === 'Тестер'), JSON.stringify(received));
+    assert.deepEqual(received.find((m) => m.type === 'users_list').users, ['Тестер']);
+    assert.deepEqual((await status(app.session)).users, ['Тестер']);
+    await until(async () => (await heard(app.session)).some((l) => l.message.startsWith('Подключился: Тестер (127.0.0.1:')),
+      { what: 'the join in the page\'s log' });
+
+    assert.equal((await invoke(app.session, 'stop_server')).ok, true);
+    await closed;
+  });
+});

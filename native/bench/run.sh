@@ -35,7 +35,7 @@ echo "== building (Release) in $build"
 cmake -S "$repo/native" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVORTAK_BUILD_SHELL=OFF -DVORTAK_BUILD_TESTS=OFF >/dev/null
 targets=(vortak7-chat-bench)
-[[ $servers == *ours* ]] && targets+=(vortak7-chatd)
+if [[ $servers == *ours* ]]; then targets+=(vortak7-chatd); fi
 cmake --build "$build" -j2 --target "${targets[@]}"
 bench="$build/bench/vortak7-chat-bench"
 chatd=""
@@ -91,7 +91,7 @@ start_server() {  # kind log
 }
 
 declare -A result
-run_mode() {  # kind mode
+run_mode() {  # kind mode: one run, its RESULT pairs into result[kind.key]
   local kind=$1 mode=$2 extra=() out="$logs/$1-$2.out"
   if [[ $mode == fanout ]]; then read -ra extra <<<"${BENCH_FANOUT_ARGS:-}"; else read -ra extra <<<"${BENCH_IDLE_ARGS:-}"; fi
   echo "== $kind server, $mode (load average $(cut -d' ' -f1-3 /proc/loadavg))"
@@ -106,10 +106,32 @@ run_mode() {  # kind mode
   done
 }
 
+# The machine may be shared: the fan-out runs several times, each against a
+# fresh server, and the run with the highest throughput counts (the one least
+# disturbed by other load). Memory does not depend on load: one run.
+repeat=${BENCH_REPEAT:-3}
+run_fanout_best() {  # kind
+  local kind=$1 best="" run key
+  declare -A kept
+  for ((run = 1; run <= repeat; run++)); do
+    run_mode "$kind" fanout
+    if [[ -z $best ]] || awk -v a="${result[$kind.deliveries_per_s]}" -v b="$best" 'BEGIN { exit !(a > b) }'; then
+      best=${result[$kind.deliveries_per_s]}
+      for key in "${!result[@]}"; do
+        if [[ $key == "$kind".* ]]; then kept[$key]=${result[$key]}; fi
+      done
+    fi
+  done
+  for key in "${!kept[@]}"; do result[$key]=${kept[$key]}; done
+  if awk -v busy="${result[$kind.driver_busy]}" 'BEGIN { exit !(busy > 0.9) }'; then
+    echo "warning: the driver was busy ${result[$kind.driver_busy]} of its time against the $kind server: it may have been the bottleneck" >&2
+  fi
+}
+
 echo "== machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), kernel $(uname -r)"
-[[ $servers == *reference* ]] && echo "== reference: node $(node --version), ws $(node -p "require('$reference/node_modules/ws/package.json').version")"
+if [[ $servers == *reference* ]]; then echo "== reference: node $(node --version), ws $(node -p "require('$reference/node_modules/ws/package.json').version")"; fi
 for kind in $servers; do
-  run_mode "$kind" fanout
+  run_fanout_best "$kind"
   run_mode "$kind" idle
 done
 
@@ -119,6 +141,7 @@ rows=(
   "p50_us|fan-out p50 latency (us)|-"
   "p99_us|fan-out p99 latency (us)|le 0.3333"
   "server_cpu_s|fan-out server CPU (s)|-"
+  "deliveries_per_cpu_s|fan-out deliveries per server CPU s|-"
   "bytes_per_connection|idle memory per connection (bytes)|le 0.25"
   "join_s|idle: time to join all connections (s)|-"
 )
@@ -139,4 +162,4 @@ for row in "${rows[@]}"; do
     printf "%-40s %14s %14s %10s %8s %5s\n", label, ours, ref, ratio, goal_text, met
   }'
 done
-echo "(ratio = ours / reference; driver output and server logs in $logs)"
+echo "(ratio = ours / reference; fan-out: best of $repeat runs; driver output and server logs in $logs)"

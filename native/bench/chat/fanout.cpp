@@ -244,8 +244,10 @@ class Fanout final : public ClientEvents {
                   static_cast<unsigned long long>(sum.wrong_author), static_cast<unsigned long long>(sum.out_of_order),
                   static_cast<unsigned long long>(sum.unexpected));
     }
-    std::printf("RESULT fanout deliveries_per_s=%.0f p50_us=%.1f p99_us=%.1f server_cpu_s=%.2f driver_cpu_s=%.2f elapsed_s=%.3f faults=%llu\n",
-                rate, p50, p99, server_cpu, driver_cpu, elapsed,
+    std::printf("RESULT fanout deliveries_per_s=%.0f p50_us=%.1f p99_us=%.1f server_cpu_s=%.2f"
+                " deliveries_per_cpu_s=%.0f driver_busy=%.2f elapsed_s=%.3f faults=%llu\n",
+                rate, p50, p99, server_cpu, static_cast<double>(total_deliveries_) / server_cpu,
+                driver_cpu / elapsed / static_cast<double>(pool_.size()), elapsed,
                 static_cast<unsigned long long>(sum.wrong_author + sum.out_of_order + sum.unexpected));
     std::fflush(stdout);
     return (sum.wrong_author || sum.out_of_order || sum.unexpected) ? 1 : 0;

@@ -12,7 +12,9 @@ namespace vortak {
 
 class ArgumentDecoder {
 public:
+    // Keeps a reference to `args`, which must outlive the decoder.
     explicit ArgumentDecoder(const boost::json::value& args);
+    explicit ArgumentDecoder(const boost::json::value&& args) = delete;
 
     // An integer 0 to 65535 (a JSON integer; a number with a fraction or an
     // exponent is refused even when its value is whole).

@@ -1,0 +1,43 @@
+#include "chatd/options.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vortak::chatd {
+namespace {
+
+struct OptionsCase {
+    const char* label;
+    std::vector<std::string> args;
+    bool ok;
+    std::uint16_t port;
+    std::vector<std::string> origins;
+};
+
+class OptionsTable : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(OptionsTable, ParsesTheCommandLine) {
+    const auto& c = GetParam();
+    auto r = parse_options(c.args);
+    EXPECT_EQ(r.error.empty(), c.ok) << r.error;
+    if (!c.ok) return;
+    EXPECT_EQ(r.options.port, c.port);
+    EXPECT_EQ(r.options.allowed_origins, c.origins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chatd, OptionsTable,
+    ::testing::Values(OptionsCase{"defaults", {}, true, 8765, {}},
+                      OptionsCase{"port", {"--port", "9000"}, true, 9000, {}},
+                      OptionsCase{"port_zero", {"--port", "0"}, true, 0, {}},
+                      OptionsCase{"port_max", {"--port", "65535"}, true, 65535, {}},
+                      OptionsCase{"origins", {"--allow-origin", "http://a:1", "--allow-origin", "http://b"}, true,
+                                  8765, {"http://a:1", "http://b"}},
+                      OptionsCase{"port_too_big", {"--port", "65536"}, false, 0, {}},
+                      OptionsCase{"port_negative", {"--port", "-1"}, false, 0, {}},
+                      OptionsCase{"port_trailing", {"--port", "80x"}, false, 0, {}},
+                      OptionsCase{"port_missing_value", {"--port"}, false, 0, {}},
+                      OptionsCase{"unknown", {"--verbose"}, false, 0, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace vortak::chatd

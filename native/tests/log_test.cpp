@@ -1,0 +1,102 @@
+#include "chat/log.hpp"
+#include "support/recording_sink.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vortak {
+namespace {
+
+using test::RecordingSink;
+
+struct LogCase {
+    const char* label;
+    bool error;
+    std::string text;
+    std::string console;  // the whole console output
+    std::string payload;  // the event's payload
+};
+
+class LogTable : public ::testing::TestWithParam<LogCase> {};
+
+TEST_P(LogTable, WritesTheConsoleLineThenEmitsTheEvent) {
+    const auto& c = GetParam();
+    auto sink = std::make_shared<RecordingSink>();
+    AppHandle app(sink);
+
+    std::string out, err;
+    if (c.error) {
+        ::testing::internal::CaptureStderr();
+        log_error(app, c.text);
+        err = ::testing::internal::GetCapturedStderr();
+    } else {
+        ::testing::internal::CaptureStdout();
+        log_info(app, c.text);
+        out = ::testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(c.error ? err : out, c.console);
+    EXPECT_EQ(c.error ? out : err, "");
+
+    auto events = sink->events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "server_log");
+    EXPECT_EQ(events[0].payload, c.payload);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Log, LogTable,
+    ::testing::Values(
+        LogCase{"info", false, "Всего подключений: 2", "[INFO] Всего подключений: 2\n",
+                R"({"level":"info","message":"Всего подключений: 2"})"},
+        LogCase{"error_in_cyrillic", true, "Ошибка запуска сервера: Address already in use",
+                "[ERROR] Ошибка запуска сервера: Address already in use\n",
+                R"({"level":"error","message":"Ошибка запуска сервера: Address already in use"})"},
+        LogCase{"line_break_in_a_name", false, "Подключился: Ann\nBob (127.0.0.1:5)",
+                "[INFO] Подключился: Ann\nBob (127.0.0.1:5)\n",
+                R"j({"level":"info","message":"Подключился: Ann\nBob (127.0.0.1:5)"})j"},
+        LogCase{"quotes_and_control", true, "a\"b\\c\x02", "[ERROR] a\"b\\c\x02\n",
+                R"({"level":"error","message":"a\"b\\c\u0002"})"},
+        LogCase{"empty", false, "", "[INFO] \n", R"({"level":"info","message":""})"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Log, HandleWithoutSinkStillWritesTheLine) {
+    ::testing::internal::CaptureStdout();
+    log_info(AppHandle{}, "Отключение от сервера");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[INFO] Отключение от сервера\n");
+}
+
+// Lines written at the same time from many threads come out whole.
+TEST(Log, ConcurrentLinesNeverInterleave) {
+    auto sink = std::make_shared<RecordingSink>();
+    AppHandle app(sink);
+    const std::string long_text(3000, 'x');
+    constexpr int kThreads = 4, kLines = 50;
+
+    ::testing::internal::CaptureStdout();
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kLines; ++i) log_info(app, std::to_string(t) + long_text);
+            });
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+
+    std::size_t lines = 0, start = 0;
+    for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1, ++lines) {
+        std::string line = out.substr(start, nl - start);
+        ASSERT_EQ(line.size(), 7 + 1 + long_text.size()) << "line " << lines;
+        EXPECT_EQ(line.substr(0, 7), "[INFO] ");
+        EXPECT_EQ(line.substr(8), long_text);
+    }
+    EXPECT_EQ(start, out.size());
+    EXPECT_EQ(lines, std::size_t{kThreads * kLines});
+    EXPECT_EQ(sink->events().size(), std::size_t{kThreads * kLines});
+}
+
+}  // namespace
+}  // namespace vortak

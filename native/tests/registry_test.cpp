@@ -1,0 +1,200 @@
+#include "shell/registry.hpp"
+
+#include "chat/log.hpp"
+#include "chat/server_state.hpp"
+#include "support/chat_fixture.hpp"
+#include "support/recording_sink.hpp"
+
+#include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace vortak {
+namespace {
+
+using namespace std::chrono_literals;
+using test::RecordingSink;
+
+class RegistryTest : public ::testing::Test {
+protected:
+    ~RegistryTest() override {
+        call("stop_server", boost::json::object{});
+        pool_.join();
+    }
+
+    // Invokes and waits for the answer; nullopt when the name is not handled.
+    std::optional<CommandOutcome> call(std::string_view name, const boost::json::value& args) {
+        auto answer = std::make_shared<std::promise<CommandOutcome>>();
+        bool handled = registry_.invoke(name, args, [answer](CommandOutcome o) { answer->set_value(std::move(o)); });
+        if (!handled) return std::nullopt;
+        auto f = answer->get_future();
+        EXPECT_EQ(f.wait_for(10s), std::future_status::ready) << name;
+        return f.get();
+    }
+
+    std::optional<CommandOutcome> call(std::string_view name, const char* args_json) {
+        return call(name, boost::json::parse(args_json));
+    }
+
+    std::string status_json() {
+        auto o = call("get_server_status", "{}");
+        EXPECT_TRUE(o && o->ok);
+        return boost::json::serialize(o->value);
+    }
+
+    bool wait_running(bool running) {
+        for (int i = 0; i < 500; ++i) {
+            if (call("get_server_status", "{}")->value.at("isRunning").as_bool() == running) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    boost::asio::thread_pool pool_{2};
+    std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
+    std::shared_ptr<SharedServerState> state_ = make_server_state();
+    CommandRegistry registry_{pool_.get_executor(), state_, AppHandle(sink_)};
+};
+
+TEST_F(RegistryTest, UnknownNamesAreNotHandledAndChangeNothing) {
+    for (const char* name : {"Start_Server", "START_SERVER", "start_server ", "startServer", "", "shutdown"}) {
+        bool called = false;
+        EXPECT_FALSE(registry_.invoke(name, boost::json::parse(R"({"port":1})"), [&](CommandOutcome) { called = true; }))
+            << name;
+        EXPECT_FALSE(called) << name;
+    }
+    EXPECT_EQ(status_json(), R"({"isRunning":false,"port":8765,"user_count":0,"users":[]})");
+}
+
+struct RefusedCase {
+    const char* command;
+    const char* args;
+    const char* error;
+};
+
+class RegistryRefusal : public RegistryTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Refused before the body runs: answered before invoke returns, nothing
+// logged, the state as it was.
+TEST_P(RegistryRefusal, RefusesArgumentsThatDoNotDecode) {
+    const auto& c = GetParam();
+    std::optional<CommandOutcome> answer;
+    EXPECT_TRUE(registry_.invoke(c.command, boost::json::parse(c.args), [&](CommandOutcome o) { answer = std::move(o); }));
+    ASSERT_TRUE(answer) << "answered synchronously";
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(answer->error, c.error);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(sink_->events().empty());
+    EXPECT_EQ(status_json(), R"({"isRunning":false,"port":8765,"user_count":0,"users":[]})");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, RegistryRefusal,
+    ::testing::Values(
+        RefusedCase{"start_server", R"({"port":70000})",
+                    "Неверные аргументы команды start_server: \"port\" должен быть целым числом от 0 до 65535"},
+        RefusedCase{"start_server", R"({"port":-1})",
+                    "Неверные аргументы команды start_server: \"port\" должен быть целым числом от 0 до 65535"},
+        RefusedCase{"start_server", R"({"port":"9000"})",
+                    "Неверные аргументы команды start_server: \"port\" должен быть целым числом от 0 до 65535"},
+        RefusedCase{"start_server", R"({"port":9000.5})",
+                    "Неверные аргументы команды start_server: \"port\" должен быть целым числом от 0 до 65535"},
+        RefusedCase{"start_server", R"({})", "Неверные аргументы команды start_server: нет аргумента \"port\""},
+        RefusedCase{"start_server", R"(null)",
+                    "Неверные аргументы команды start_server: аргументы должны быть объектом JSON"},
+        RefusedCase{"stop_server", R"([])",
+                    "Неверные аргументы команды stop_server: аргументы должны быть объектом JSON"},
+        RefusedCase{"connect_client", R"({"ip":"10.0.0.5","port":8765})",
+                    "Неверные аргументы команды connect_client: нет аргумента \"name\""},
+        RefusedCase{"connect_client", R"({"ip":10,"port":8765,"name":"a"})",
+                    "Неверные аргументы команды connect_client: \"ip\" должен быть строкой"},
+        RefusedCase{"connect_client", R"({"ip":"10.0.0.5","port":65536,"name":"a"})",
+                    "Неверные аргументы команды connect_client: \"port\" должен быть целым числом от 0 до 65535"},
+        RefusedCase{"send_message", R"({"msg":null})",
+                    "Неверные аргументы команды send_message: \"msg\" должен быть строкой"}));
+
+struct ClientCase {
+    const char* command;
+    const char* args;
+    const char* result;
+    const char* log_line;
+};
+
+class RegistryClientCommand : public RegistryTest, public ::testing::WithParamInterface<ClientCase> {};
+
+TEST_P(RegistryClientCommand, LogsAndAnswersWithoutTouchingTheNetwork) {
+    const auto& c = GetParam();
+    auto answer = call(c.command, c.args);
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(answer->ok) << answer->error;
+    EXPECT_EQ(answer->value, boost::json::value(c.result));
+    ASSERT_EQ(sink_->log().size(), 1u);
+    EXPECT_EQ(sink_->log()[0].level, "info");
+    EXPECT_EQ(sink_->log()[0].message, c.log_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, RegistryClientCommand,
+    ::testing::Values(
+        ClientCase{"connect_client", R"({"ip":"10.0.0.5","port":8765,"name":"Гость"})", "Подключение к 10.0.0.5:8765",
+                   "Попытка подключения к 10.0.0.5:8765"},
+        ClientCase{"connect_client", R"({"ip":"","port":8765,"name":""})", "Подключение к :8765",
+                   "Попытка подключения к :8765"},
+        ClientCase{"send_message", R"({"msg":"{\"type\":\"chat\",\"text\":\"привет\"}"})", "Отправлено",
+                   "Отправка сообщения: {\"type\":\"chat\",\"text\":\"привет\"}"},
+        ClientCase{"disconnect_client", R"({})", "Отключено", "Отключение от сервера"}));
+
+TEST_F(RegistryTest, StartStopAndStatusAnswerWithTheirTexts) {
+    const auto port = test::free_port();
+    auto started = call("start_server", boost::json::object{{"port", port}});
+    ASSERT_TRUE(started && started->ok) << started->error;
+    EXPECT_EQ(started->value, boost::json::value("Сервер запускается на порту " + std::to_string(port)));
+    ASSERT_TRUE(wait_running(true));
+    EXPECT_EQ(status_json(), R"({"isRunning":true,"port":)" + std::to_string(port) + R"(,"user_count":0,"users":[]})");
+
+    auto again = call("start_server", boost::json::object{{"port", port}});
+    EXPECT_FALSE(again->ok);
+    EXPECT_EQ(again->error, "Сервер уже запущен");
+
+    auto stopped = call("stop_server", "{}");
+    EXPECT_TRUE(stopped->ok);
+    EXPECT_EQ(stopped->value, boost::json::value("Сервер остановлен"));
+    auto stopped_again = call("stop_server", "{}");
+    EXPECT_FALSE(stopped_again->ok);
+    EXPECT_EQ(stopped_again->error, "Сервер не запущен");
+    // not running, the last port kept
+    EXPECT_EQ(status_json(), R"({"isRunning":false,"port":)" + std::to_string(port) + R"(,"user_count":0,"users":[]})");
+
+    // The commands themselves log nothing; the only line is the server task's.
+    EXPECT_EQ(sink_->messages(), std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port)});
+}
+
+TEST_F(RegistryTest, PortZeroBindsSomewhereButReportsZero) {
+    auto started = call("start_server", R"({"port":0})");
+    EXPECT_EQ(started->value, boost::json::value("Сервер запускается на порту 0"));
+    ASSERT_TRUE(wait_running(true));
+    EXPECT_EQ(status_json(), R"({"isRunning":true,"port":0,"user_count":0,"users":[]})");
+    EXPECT_TRUE(sink_->wait_for_prefix("WebSocket сервер запущен на 0.0.0.0:0"));
+}
+
+TEST_F(RegistryTest, LocalIpIsALanAddressOrTheErrorText) {
+    auto answer = call("get_local_ip", "{}");
+    ASSERT_TRUE(answer);
+    if (!answer->ok) {
+        EXPECT_EQ(answer->error, "Не удалось определить локальный IP-адрес");
+        return;
+    }
+    boost::system::error_code ec;
+    auto address = boost::asio::ip::make_address_v4(std::string(answer->value.as_string()), ec);
+    ASSERT_FALSE(ec) << answer->value;
+    EXPECT_FALSE(address.is_loopback());
+    EXPECT_FALSE(address.is_unspecified());
+}
+
+}  // namespace
+}  // namespace vortak

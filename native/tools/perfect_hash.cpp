@@ -10,15 +10,18 @@
 namespace vortak::tools {
 namespace {
 
+using assets::displaced_hash;
 using assets::key_hash;
 
 // Tries to place every bucket, largest first, each with the first
 // displacement seed that sends all its keys to distinct free slots.
 std::optional<PerfectHash> try_build(std::span<const std::string> keys, std::uint64_t bucket_seed,
                                      std::size_t bucket_count, std::size_t slot_count) {
+    std::vector<std::uint64_t> hashes(keys.size());
     std::vector<std::vector<std::uint32_t>> buckets(bucket_count);
     for (std::uint32_t i = 0; i < keys.size(); ++i) {
-        buckets[key_hash(keys[i], bucket_seed) % bucket_count].push_back(i);
+        hashes[i] = key_hash(keys[i], bucket_seed);
+        buckets[hashes[i] % bucket_count].push_back(i);
     }
     std::vector<std::size_t> order(bucket_count);
     std::iota(order.begin(), order.end(), 0);
@@ -39,7 +42,7 @@ std::optional<PerfectHash> try_build(std::span<const std::string> keys, std::uin
             chosen.clear();
             placed = true;
             for (const std::uint32_t i : bucket) {
-                const std::size_t slot = key_hash(keys[i], d) % slot_count;
+                const std::size_t slot = displaced_hash(hashes[i], d) % slot_count;
                 if (result.slots[slot] != 0 || std::find(chosen.begin(), chosen.end(), slot) != chosen.end()) {
                     placed = false;
                     break;
@@ -59,8 +62,9 @@ std::optional<PerfectHash> try_build(std::span<const std::string> keys, std::uin
 }  // namespace
 
 long long PerfectHash::lookup(std::string_view key) const {
-    const std::uint64_t d = displacements[key_hash(key, bucket_seed) % displacements.size()];
-    return static_cast<long long>(slots[key_hash(key, d) % slots.size()]) - 1;
+    const std::uint64_t h = key_hash(key, bucket_seed);
+    const std::uint64_t d = displacements[h % displacements.size()];
+    return static_cast<long long>(slots[displaced_hash(h, d) % slots.size()]) - 1;
 }
 
 PerfectHash build_perfect_hash(std::span<const std::string> keys) {

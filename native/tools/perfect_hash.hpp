@@ -1,8 +1,9 @@
 #pragma once
 // Builds the perfect hash (hash and displace) that the generated asset table
 // looks keys up with:
-//   bucket = key_hash(key, bucket_seed) % displacements.size()
-//   slot   = key_hash(key, displacements[bucket]) % slots.size()
+//   h      = key_hash(key, bucket_seed)
+//   bucket = h % displacements.size()
+//   slot   = displaced_hash(h, displacements[bucket]) % slots.size()
 //   slots[slot] is the key's index + 1, or 0 for a slot that holds no key.
 // Every key gets its own slot, so a lookup is two hashes and one comparison.
 

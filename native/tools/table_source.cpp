@@ -97,9 +97,9 @@ std::string table_source(const std::vector<EmbeddedFile>& files, std::string_vie
 
     out +=
         "const AssetEntry* find(std::string_view key) noexcept {\n"
-        "    using vortak::assets::key_hash;\n"
-        "    const std::uint64_t d = kDisplacements[key_hash(key, kBucketSeed) % std::size(kDisplacements)];\n"
-        "    const std::uint32_t slot = kSlots[key_hash(key, d) % std::size(kSlots)];\n"
+        "    const std::uint64_t h = vortak::assets::key_hash(key, kBucketSeed);\n"
+        "    const std::uint64_t d = kDisplacements[h % std::size(kDisplacements)];\n"
+        "    const std::uint32_t slot = kSlots[vortak::assets::displaced_hash(h, d) % std::size(kSlots)];\n"
         "    if (slot == 0) return nullptr;\n"
         "    const AssetEntry& entry = kEntries[slot - 1];\n"
         "    return entry.key == key ? &entry : nullptr;\n"

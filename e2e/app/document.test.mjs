@@ -1,7 +1,7 @@
 // The document as the window loads it: from the program's own scheme, out of
 // memory, under the program's content security policy.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -116,6 +116,23 @@ describe('the document', { timeout: 90000 }, () => {
       return { invoke: typeof window.__NATIVE__.core.invoke, kept: window.__NATIVE__ === before,
                frozen: Object.isFrozen(before.core) && Object.isFrozen(before.window) };`);
     assert.deepEqual(early, { invoke: 'function', kept: true, frozen: true });
+  });
+
+  test('a download from an object URL is saved (the export path)', async () => {
+    const text = JSON.stringify({ tasks: [{ title: 'задача' }] });
+    await app.session.execute(
+      `const link = document.createElement('a');
+       link.href = URL.createObjectURL(new Blob([arguments[0]], { type: 'application/json' }));
+       link.download = 'vortak-7-export-probe.json';
+       document.body.appendChild(link);
+       link.click();
+       link.remove();
+       return null;`,
+      text,
+    );
+    // With no Downloads folder configured, GLib's download directory is HOME.
+    const saved = join(app.dataHome, 'vortak-7-export-probe.json');
+    await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === text, { what: 'the saved file' });
   });
 
   test('the first screen after the boot screen (kept as an artefact)', async () => {

@@ -42,14 +42,14 @@ async function waitForDriver(url, child) {
   throw new Error('WebKitWebDriver did not start');
 }
 
-// One run of the program. `dataHome` becomes its XDG_DATA_HOME; pass the same
+// One run of the program. `dataHome` becomes its HOME and XDG_DATA_HOME; pass the same
 // one to a later launch to see what the earlier run stored.
 export async function launch({ dataHome } = {}) {
   const ownData = !dataHome;
   const home = dataHome ?? makeDataHome();
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=local'], {
-    env: { ...process.env, XDG_DATA_HOME: home, XDG_CACHE_HOME: join(home, 'cache') },
+    env: { ...process.env, HOME: home, XDG_DATA_HOME: home, XDG_CACHE_HOME: join(home, 'cache') },
     stdio: ['ignore', 'ignore', 'inherit'],
   });
   const url = `http://127.0.0.1:${port}`;

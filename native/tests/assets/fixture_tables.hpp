@@ -19,6 +19,9 @@ const assets::AssetTable& fixture_assets();
 // fixture_without_page/: one stylesheet and no /index.html.
 const assets::AssetTable& pageless_assets();
 
+// An empty directory.
+const assets::AssetTable& empty_assets();
+
 // Every file under fixture/, by key ("/" + relative path), with its bytes.
 inline std::map<std::string, std::string> fixture_files() {
     namespace fs = std::filesystem;

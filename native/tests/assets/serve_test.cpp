@@ -105,6 +105,7 @@ TEST(ServeFailure, ATableWithoutThePageAnswers500ForUnknownPaths) {
         EXPECT_FALSE(response.body.empty()) << target;
     }
     EXPECT_EQ(serve_asset(test::pageless_assets(), "/style.css").status, 200);
+    EXPECT_EQ(serve_asset(test::empty_assets(), "/").status, 500);
 }
 
 // A one-entry table whose entry each case replaces.

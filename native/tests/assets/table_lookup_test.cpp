@@ -49,5 +49,11 @@ TEST(GeneratedTable, WithoutFilesOfItsOwnFindsNothingElse) {
     EXPECT_EQ(table.find("/app.js"), nullptr);
 }
 
+TEST(GeneratedTable, OfAnEmptyDirectoryIsEmpty) {
+    const auto& table = empty_assets();
+    EXPECT_TRUE(table.entries.empty());
+    for (const std::string_view key : {"", "/", "/index.html"}) EXPECT_EQ(table.find(key), nullptr) << key;
+}
+
 }  // namespace
 }  // namespace vortak::test

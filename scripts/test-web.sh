@@ -45,4 +45,4 @@ echo "== document: browser tests against $base_url"
 
 # Each test file launches its own Chromium and closes it, also on failure; one
 # file at a time keeps the two shared cores free for the rest of the machine.
-BASE_URL="$base_url" node --test --test-concurrency=1 --test-timeout=180000 e2e/browser/
+BASE_URL="$base_url" node --test --test-concurrency=1 --test-timeout=180000 e2e/browser/ bench/document/

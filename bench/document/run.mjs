@@ -1,9 +1,10 @@
 // Document benchmark: 5,000 stored tasks, the built document in headless
 // Chromium; prints start-up, clock-tick and search figures. Not a test: it
 // asserts nothing. Usage (after `npm run build`):
-//   node bench/document/run.mjs [--tasks 5000] [--loads 3] [--ticks 20] [--dist dir]
+//   node bench/document/run.mjs [--tasks 5000] [--loads 3] [--ticks 20] [--dist dir] [--save-trace file]
+//     [--extra-css 'rules']
 import path from 'node:path';
-import { existsSync } from 'node:fs';
+import { existsSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { launchChromium, seedStorage, until } from '../../e2e/browser/harness.mjs';
@@ -18,6 +19,8 @@ const { values: opts } = parseArgs({
     loads: { type: 'string', default: '3' },
     ticks: { type: 'string', default: '20' },
     dist: { type: 'string' },
+    'save-trace': { type: 'string' },
+    'extra-css': { type: 'string' },
   },
 });
 const taskCount = Number(opts.tasks);
@@ -32,6 +35,8 @@ if (!existsSync(path.join(dist, 'index.html'))) {
 }
 
 const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : 'n/a');
+// A render that is not inside a long task took under 50 ms.
+const longTaskMs = (s) => (s.median === undefined || !Number.isFinite(s.median) ? 'under 50 ms (no long task)' : null);
 const stats = (values) => ({ median: median(values), worst: Math.max(...values), best: Math.min(...values) });
 const line = (label, value) => console.log(`  ${label.padEnd(52)} ${value}`);
 
@@ -44,6 +49,17 @@ const storedTasks = JSON.stringify(generateTasks(taskCount));
 async function freshStart() {
   const context = await browser.newContext({ viewport, locale: 'ru-RU' });
   await context.addInitScript(installProbes);
+  if (opts['extra-css']) {
+    // An experiment knob: extra style rules added after the document's own, to
+    // try a fix before changing the stylesheet.
+    await context.addInitScript((css) => {
+      document.addEventListener('DOMContentLoaded', () => {
+        const style = document.createElement('style');
+        style.textContent = css;
+        document.head.appendChild(style);
+      });
+    }, opts['extra-css']);
+  }
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -70,6 +86,7 @@ async function freshStart() {
 }
 
 console.log(`Document benchmark: ${taskCount} tasks stored, Chromium ${browser.version()} headless, ${viewport.width}x${viewport.height}`);
+if (opts['extra-css']) console.log(`with extra style rules: ${opts['extra-css']}`);
 
 // (a) start-up, over several fresh starts.
 const starts = [];
@@ -80,9 +97,9 @@ for (let i = 0; i < loads; i++) {
   starts.push(last.startup);
 }
 const col = (f) => stats(starts.map(f).filter(Number.isFinite));
-const show = (label, f) => {
+const show = (label, f, { longTask = false } = {}) => {
   const s = col(f);
-  line(label, `median ${ms(s.median)}, worst ${ms(s.worst)}`);
+  line(label, (longTask && longTaskMs(s)) || `median ${ms(s.median)}, worst ${ms(s.worst)}`);
 };
 console.log(`\n(a) start-up, ${loads} fresh starts (times from navigation start unless said)`);
 show('first paint (the boot screen)', (s) => s.paint['first-paint']);
@@ -90,12 +107,12 @@ show('first contentful paint', (s) => s.paint['first-contentful-paint']);
 show('DOMContentLoaded', (s) => s.domContentLoaded);
 show('cards in the DOM (first render, under the boot screen)', (s) => s.marks.cardsInDom);
 show('frame with the cards done', (s) => s.marks.cardsPainted);
-show('first render task (the long task holding it)', (s) => s.firstRenderTask?.duration);
+show('first render task (the long task holding it)', (s) => s.firstRenderTask?.duration, { longTask: true });
 show('boot-end timer fired', (s) => s.bootTimer?.start);
 show('boot screen removed from the DOM', (s) => s.marks.bootRemoved);
 show('matrix frame done', (s) => s.marks.matrixPainted);
 show('boot end → matrix frame done (goal ≤ 1000 ms)', (s) => s.marks.matrixPainted - s.bootTimer?.start);
-show('boot-end render task (long task holding it)', (s) => s.bootEndTask?.duration);
+show('boot-end render task (the long task holding it)', (s) => s.bootEndTask?.duration, { longTask: true });
 line('cards drawn', `${starts[0].marks.cardCountAtFirst} at first render, ${starts[0].marks.cardCountAfterBoot} after the boot screen`);
 
 // (b) clock ticks, traced.
@@ -106,15 +123,25 @@ await browser.startTracing(page, {
   categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'disabled-by-default-devtools.timeline.frame', 'toplevel'],
 });
 await page.waitForTimeout((tickCount + 1) * 1000 + 200);
-const trace = JSON.parse((await browser.stopTracing()).toString());
+const traceBuffer = await browser.stopTracing();
+if (opts['save-trace']) writeFileSync(opts['save-trace'], traceBuffer);
+const trace = JSON.parse(traceBuffer.toString());
 const { ticks, baseline } = clockTickCosts(trace, { windowMs: 80 });
 const tickSamples = ticks.slice(0, tickCount);
 console.log(`\n(b) clock tick: main-thread busy time from the tick's timer to the frame showing it (80 ms window), ${tickSamples.length} ticks`);
 if (tickSamples.length) {
   const total = stats(tickSamples.map((t) => t.totalMs));
-  const rendering = stats(tickSamples.map((t) => t.renderingMs));
   line('per tick, all work (goal: median ≤ 8 ms)', `median ${ms(total.median)}, worst ${ms(total.worst)}, best ${ms(total.best)}`);
-  line('  of it style, layout, paint, commit', `median ${ms(rendering.median)}, worst ${ms(rendering.worst)}`);
+  for (const [key, label] of [
+    ['scriptMs', 'script (timer, React render and commit, effects)'],
+    ['styleLayoutMs', 'style and layout'],
+    ['paintMs', 'pre-paint, paint, layerise'],
+    ['commitMs', 'commit to the compositor'],
+    ['hitTestMs', 'hover hit test after the commit'],
+  ]) {
+    const k = stats(tickSamples.map((t) => t[key]));
+    line(`  of it ${label}`, `median ${ms(k.median)}, worst ${ms(k.worst)}`);
+  }
   line('same window halfway between ticks (background)', `median ${ms(median(baseline.map((b) => b.totalMs)))}`);
 } else {
   line('clock timer', 'not found in the trace');
@@ -137,9 +164,13 @@ async function pressKey(key) {
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, windowsVirtualKeyCode, text: key, unmodifiedText: key });
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode });
 }
-const word = 'маршрут';
-const typed = [...word].map((k) => ({ key: k, label: k }))
-  .concat(Array.from({ length: word.length }, () => ({ key: 'Backspace', label: '⌫' })));
+// Every key changes the matched set: 'м' halves it, Backspace restores it,
+// then a number narrows it digit by digit and widens it again.
+const typed = [
+  { key: 'м', label: 'м' }, { key: 'Backspace', label: '⌫' },
+  ...[...'1234'].map((k) => ({ key: k, label: k })),
+  ...Array.from({ length: 4 }, () => ({ key: 'Backspace', label: '⌫' })),
+];
 await page.locator('#search-input').click();
 const keySamples = [];
 for (const { key, label } of typed) {

@@ -7,7 +7,20 @@
 // it schedules, the effects, and the style, layout and paint of the frame that
 // shows the new time, and nothing of the idle time in between.
 
-const renderingEvents = new Set(['UpdateLayoutTree', 'Layout', 'PrePaint', 'Paint', 'Layerize', 'Commit', 'UpdateLayer']);
+// Inner events whose time is reported per kind; none of them nests in another
+// of the list except HitTest, which Chrome runs inside Commit and is taken out
+// of it here.
+const kinds = {
+  FunctionCall: 'script',
+  UpdateLayoutTree: 'styleLayout',
+  Layout: 'styleLayout',
+  PrePaint: 'paint',
+  Paint: 'paint',
+  Layerize: 'paint',
+  Commit: 'commit',
+  HitTest: 'hitTest',
+};
+const kindNames = ['script', 'styleLayout', 'paint', 'commit', 'hitTest'];
 
 export function traceEvents(trace) {
   return Array.isArray(trace) ? trace : trace.traceEvents ?? [];
@@ -39,38 +52,40 @@ export function findPeriodicTimer(events, periodMs, { tolerance = 0.1, minFires 
   return best;
 }
 
-// Top-level tasks of one thread, in time order, each with the rendering time
-// (style, layout, paint, layerise, commit) spent inside it.
+// Top-level tasks of one thread, in time order, each with the time spent
+// inside it per kind of work (µs).
 export function threadTasks(events, pid, tid) {
   const tasks = events
     .filter((e) => e.pid === pid && e.tid === tid && e.ph === 'X' && e.name === 'RunTask')
-    .map((e) => ({ start: e.ts, end: e.ts + (e.dur ?? 0), rendering: 0 }))
+    .map((e) => ({ start: e.ts, end: e.ts + (e.dur ?? 0), kinds: Object.fromEntries(kindNames.map((k) => [k, 0])) }))
     .sort((a, b) => a.start - b.start);
   const inner = events
-    .filter((e) => e.pid === pid && e.tid === tid && e.ph === 'X' && renderingEvents.has(e.name))
+    .filter((e) => e.pid === pid && e.tid === tid && e.ph === 'X' && kinds[e.name])
     .sort((a, b) => a.ts - b.ts);
   let i = 0;
   for (const e of inner) {
     while (i < tasks.length && tasks[i].end < e.ts) i++;
-    if (i < tasks.length && tasks[i].start <= e.ts) tasks[i].rendering += e.dur ?? 0;
+    if (i >= tasks.length || tasks[i].start > e.ts) continue;
+    const dur = e.dur ?? 0;
+    tasks[i].kinds[kinds[e.name]] += dur;
+    if (e.name === 'HitTest') tasks[i].kinds.commit -= dur;
   }
   return tasks;
 }
 
-// Busy time of the tasks that start in [from, from + windowMs], in ms.
+// Busy time of the tasks that start in [from, from + windowMs], in ms, in
+// total and per kind.
 export function busyWindow(tasks, from, windowMs) {
   const to = from + windowMs * 1000;
-  let total = 0;
-  let rendering = 0;
-  let count = 0;
+  const out = { totalMs: 0, tasks: 0, ...Object.fromEntries(kindNames.map((k) => [`${k}Ms`, 0])) };
   for (const t of tasks) {
     if (t.start < from) continue;
     if (t.start > to) break;
-    total += t.end - t.start;
-    rendering += t.rendering;
-    count++;
+    out.totalMs += (t.end - t.start) / 1000;
+    for (const k of kindNames) out[`${k}Ms`] += Math.max(0, t.kinds[k]) / 1000;
+    out.tasks++;
   }
-  return { totalMs: total / 1000, renderingMs: rendering / 1000, tasks: count };
+  return out;
 }
 
 // Cost of each fire of the clock timer, and of a same-length window halfway

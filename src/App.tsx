@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useRef, useState, type ReactElement } from 'react'
+import { useCallback, useDeferredValue, useLayoutEffect, useRef, useState, type ReactElement } from 'react'
 import { BootScreen } from './components/BootScreen'
 import { FilterBar } from './components/FilterBar'
 import { Header } from './components/Header'
@@ -80,9 +80,12 @@ export function App(): ReactElement {
 
   useHotkeys({ taskFormOpen: dialogs.editingTaskId !== null, openNewTask, closeOnEscape, toggleGuide })
 
+  // The field shows every keystroke at once; the views filter by a deferred
+  // copy, so typing stays responsive while a long list is redrawn behind it.
+  const deferredQuery = useDeferredValue(searchQuery)
   const filterTasks = useCallback(
-    (list: readonly Task[]) => filterTaskList(list, { searchQuery, activeFilter, customTags }),
-    [searchQuery, activeFilter, customTags],
+    (list: readonly Task[]) => filterTaskList(list, { searchQuery: deferredQuery, activeFilter, customTags }),
+    [deferredQuery, activeFilter, customTags],
   )
 
   const counters = countTasks(tasks, clockTime)

@@ -301,3 +301,19 @@ describe('typing in the search field', () => {
     expect(byId('search-input')).toHaveValue('nт?N')
   })
 })
+
+describe('overdue marks on a running page', () => {
+  it('turn on by themselves when the due day ends', () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval', 'Date'] })
+    // Half a second before the last second of the due day begins.
+    vi.setSystemTime(new Date(2026, 4, 1, 23, 59, 58, 500))
+    renderApp([task('due', { dueDate: '2026-05-01' })])
+    const due = () => document.querySelector('[data-id="due"] .tc-due') as Element
+    expect(due()).not.toHaveClass('overdue')
+    expect(byId('sb-overdue')?.textContent).toBe('0')
+    // The clock's tick at 23:59:59.500 is past the due day's last full second.
+    act(() => vi.advanceTimersByTime(1000))
+    expect(due()).toHaveClass('overdue')
+    expect(byId('sb-overdue')?.textContent).toBe('1')
+  })
+})

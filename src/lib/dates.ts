@@ -43,3 +43,13 @@ export function formatShortDate(dueDate: string): string {
 export function formatClock(date: Date): string {
   return date.toLocaleTimeString('ru-RU', { hour: '2-digit', minute: '2-digit', second: '2-digit' })
 }
+
+/**
+ * A key that changes exactly when `isOverdue` may change for some task: at the
+ * start of each local day and once the day's 23:59:59 has passed. Lists keyed
+ * on it can skip redrawing on clock ticks between those moments.
+ */
+export function overdueEpoch(now: Date): string {
+  const lastSecond = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59)
+  return `${localDateKey(now)}${now.getTime() > lastSecond.getTime() ? '+' : ''}`
+}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { addDaysKey, formatClock, formatShortDate, isOverdue, localDateKey } from '../dates'
+import { addDaysKey, formatClock, formatShortDate, isOverdue, localDateKey, overdueEpoch } from '../dates'
 
 describe('isOverdue', () => {
   // Local times, so the cases hold in any time zone the suite runs in.
@@ -61,5 +61,29 @@ describe('formatClock', () => {
     [new Date(2026, 0, 1, 9, 30, 59), '09:30:59'],
   ])('%s → %s', (date, expected) => {
     expect(formatClock(date)).toBe(expected)
+  })
+})
+
+describe('overdueEpoch', () => {
+  // Whenever isOverdue changes for some due date between two moments, the
+  // epoch must change too; the matrix relies on it to skip redraws. Within
+  // one stretch where nothing can change it stays the same.
+  const moments = [
+    new Date(2026, 2, 7, 0, 0, 0),
+    new Date(2026, 2, 7, 12, 0, 0),
+    new Date(2026, 2, 7, 23, 59, 59, 0),
+    new Date(2026, 2, 7, 23, 59, 59, 1),
+    new Date(2026, 2, 7, 23, 59, 59, 999),
+    new Date(2026, 2, 8, 0, 0, 0),
+    new Date(2026, 2, 8, 0, 0, 1),
+  ]
+  const dueDates = ['2026-03-06', '2026-03-07', '2026-03-08', '2026-03-09']
+
+  it.each(moments.slice(1).map((later, i) => [moments[i], later]))('from %s to %s', (earlier, later) => {
+    const changed = dueDates.some(
+      (dueDate) => isOverdue({ dueDate, completed: false }, earlier) !== isOverdue({ dueDate, completed: false }, later),
+    )
+    if (changed) expect(overdueEpoch(later)).not.toBe(overdueEpoch(earlier))
+    else if (earlier.getDate() === later.getDate()) expect(overdueEpoch(later)).toBe(overdueEpoch(earlier))
   })
 })

@@ -1,6 +1,7 @@
-import { render } from '@testing-library/react'
+import { act, render } from '@testing-library/react'
 import { describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
+import { FIRST_BATCH } from '../../hooks/useProgressiveCount'
 import { MatrixView } from '../MatrixView'
 
 function task(id: string, quadrant: string, title = id): Task {
@@ -57,5 +58,23 @@ describe('MatrixView', () => {
     expect(cardIds('q1')).toEqual(['1'])
     expect(count('q4')).toBe('0')
     expect(container.querySelector('#q4-tasks .empty-state')).not.toBeNull()
+  })
+})
+
+describe('MatrixView with a long list', () => {
+  it('draws a first batch at once and the rest in later batches, counting all from the start', async () => {
+    vi.useFakeTimers()
+    try {
+      const many = Array.from({ length: 300 }, (_, i) => task(`t${i}`, 'q2'))
+      const { cardIds, count } = renderMatrix(many)
+      expect(count('q2')).toBe('300')
+      expect(cardIds('q2')).toHaveLength(FIRST_BATCH)
+      for (let step = 0; step < 10 && cardIds('q2').length < many.length; step++) {
+        act(() => vi.advanceTimersByTime(0))
+      }
+      expect(cardIds('q2')).toEqual(many.map((t) => t.id))
+    } finally {
+      vi.useRealTimers()
+    }
   })
 })

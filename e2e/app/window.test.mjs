@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { isAlive } from './lib/processes.mjs';
-import { kTitle, launch, until, waitForDocument } from './lib/harness.mjs';
+import { freePort, invoke, kTitle, launch, until, waitForDocument } from './lib/harness.mjs';
 import { geometry, netWmState, property, windowsTitled, xdotool } from './lib/x11.mjs';
 
 function callWindow(session, op) {
@@ -129,14 +129,26 @@ describe('the window', { timeout: 90000 }, () => {
     assert.deepEqual([moved.x, moved.y], [160 + 150, 90 + 120]);
   });
 
-  test('close from the page ends the program and its web processes', async () => {
+  test('close from the page ends the program, its web processes and a running chat server', async () => {
     const tree = app.processTree().filter((pid) => pid !== app.driverPid);
     assert.ok(tree.length >= 2, 'program and web processes are running');
+    const port = await freePort();
+    assert.equal((await invoke(app.session, 'start_server', { port })).ok, true);
+    await until(async () => (await invoke(app.session, 'get_server_status')).value.isRunning, { what: 'the server' });
+    const client = new WebSocket(`ws://127.0.0.1:${port}/`);
+    const clientClosed = new Promise((resolve) => client.addEventListener('close', resolve));
+    await new Promise((resolve, reject) => {
+      client.addEventListener('open', resolve);
+      client.addEventListener('error', reject);
+    });
+    client.send('Наблюдатель');
+
     // Closed after the script has answered: the session ends with the window.
     await app.session.execute(
       'setTimeout(() => window.__NATIVE__.window.getCurrentWindow().close(), 50); return null;');
     await until(() => !isAlive(app.programPid), { timeoutMs: 5000, what: 'the program to exit' });
     await until(() => tree.every((pid) => !isAlive(pid)), { timeoutMs: 8000, what: 'the web processes to exit' });
     assert.deepEqual(await windowsTitled(kTitle), []);
+    await clientClosed;
   });
 });

@@ -47,7 +47,8 @@ done
 mkdir -p "$work/runtime" artifacts/app
 chmod 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
-export VORTAK_APP_BINARY="$root/build/app-test/src/main/vortak-7"
+export VORTAK_APP_BUILD_DIR="$root/build/app-test"
+export VORTAK_APP_BINARY="$VORTAK_APP_BUILD_DIR/src/main/vortak-7"
 export VORTAK_ARTIFACTS="$root/artifacts/app"
 
 echo "== desktop program: real-window tests on display $DISPLAY"

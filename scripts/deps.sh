@@ -12,7 +12,7 @@ packages=(
   # desktop shell
   libwebkit2gtk-4.1-dev librsvg2-bin
   # tests: virtual display, window manager, WebDriver, screenshots, outside clients
-  xvfb xauth openbox xdotool imagemagick webkit2gtk-driver
+  xvfb xauth openbox xdotool x11-utils imagemagick webkit2gtk-driver
   chromium python3-websockets
   # benchmarks
   util-linux

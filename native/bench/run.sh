@@ -26,6 +26,12 @@ esac
 
 server_cpu=0
 driver_cpu=1
+# On a machine shared with other work, a higher priority for the server and
+# the driver keeps the measured figures about them (root only; BENCH_NICE=0
+# turns it off).
+niceness=${BENCH_NICE:--10}
+prio=()
+if ((niceness != 0)) && [[ $(nice -n "$niceness" nice 2>/dev/null) == "$niceness" ]]; then prio=(nice -n "$niceness"); fi
 if (($(nproc) < 2)); then
   echo "warning: one CPU only; server and driver share it, the figures mean little" >&2
   driver_cpu=0
@@ -77,8 +83,8 @@ next_port() {
 start_server() {  # kind log
   next_port
   case "$1" in
-    ours) taskset -c "$server_cpu" "$chatd" --port "$port" >"$2" 2>&1 & ;;
-    reference) taskset -c "$server_cpu" node "$reference/server.mjs" --port "$port" >"$2" 2>&1 & ;;
+    ours) "${prio[@]}" taskset -c "$server_cpu" "$chatd" --port "$port" >"$2" 2>&1 & ;;
+    reference) "${prio[@]}" taskset -c "$server_cpu" node "$reference/server.mjs" --port "$port" >"$2" 2>&1 & ;;
   esac
   server_pid=$!
   for _ in $(seq 200); do
@@ -96,7 +102,7 @@ run_mode() {  # kind mode: one run, its RESULT pairs into result[kind.key]
   if [[ $mode == fanout ]]; then read -ra extra <<<"${BENCH_FANOUT_ARGS:-}"; else read -ra extra <<<"${BENCH_IDLE_ARGS:-}"; fi
   echo "== $kind server, $mode (load average $(cut -d' ' -f1-3 /proc/loadavg))"
   start_server "$kind" "$logs/$kind-$mode.server.log"
-  taskset -c "$driver_cpu" "$bench" "$mode" --port "$port" --server-pid "$server_pid" "${extra[@]}" | tee "$out"
+  "${prio[@]}" taskset -c "$driver_cpu" "$bench" "$mode" --port "$port" --server-pid "$server_pid" "${extra[@]}" | tee "$out"
   local status=${PIPESTATUS[0]}
   stop_server
   ((status == 0)) || { echo "the driver failed against the $kind server (log: $logs/$kind-$mode.server.log)" >&2; exit 1; }
@@ -128,6 +134,7 @@ run_fanout_best() {  # kind
   fi
 }
 
+echo "== priority: ${prio[*]:-normal}"
 echo "== machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), kernel $(uname -r)"
 if [[ $servers == *reference* ]]; then echo "== reference: node $(node --version), ws $(node -p "require('$reference/node_modules/ws/package.json').version")"; fi
 for kind in $servers; do

@@ -2,8 +2,10 @@
 // addInitScript, so it runs before the document's own script and must be
 // self-contained (it is serialised, no closures over this module).
 
-export function installProbes() {
+// expectedCards: how many task cards the matrix shows once it is complete.
+export function installProbes({ expectedCards }) {
   const now = () => performance.now();
+  const cards = document.getElementsByClassName('task-card');
   const bench = {
     marks: {},
     bootTimers: [],
@@ -40,20 +42,30 @@ export function installProbes() {
   const startWatch = new MutationObserver(() => {
     const m = bench.marks;
     if (m.bootShown === undefined && document.getElementById('boot')) m.bootShown = now();
-    if (m.cardsInDom === undefined && document.querySelector('.task-card')) {
+    if (m.cardsInDom === undefined && cards.length > 0) {
       m.cardsInDom = now();
-      m.cardCountAtFirst = document.querySelectorAll('.task-card').length;
+      m.cardCountAtFirst = cards.length;
       afterNextFrame((frameStart, done) => {
         m.cardsFrameStart = frameStart;
         m.cardsPainted = done;
       });
+      // The list may be drawn in batches: look once a frame for the whole of it.
+      const lookForAll = () => {
+        if (cards.length < expectedCards) return requestAnimationFrame(lookForAll);
+        m.allCardsInDom = now();
+        m.bootShownWhenAllCards = document.getElementById('boot') !== null;
+        afterNextFrame((frameStart, done) => {
+          m.allCardsPainted = done;
+        });
+      };
+      lookForAll();
     }
     if (m.bootShown !== undefined && m.bootRemoved === undefined && !document.getElementById('boot')) {
       m.bootRemoved = now();
       afterNextFrame((frameStart, done) => {
         m.matrixFrameStart = frameStart;
         m.matrixPainted = done;
-        m.cardCountAfterBoot = document.querySelectorAll('.task-card').length;
+        m.cardCountAfterBoot = cards.length;
       });
       // Start-up is measured; watching later mutations would only add cost.
       startWatch.disconnect();
@@ -92,34 +104,45 @@ export function installProbes() {
 
   // Arms a measurement of the next key press: resolves with the key-down time,
   // the first DOM change under `selector` after it and the end of the frame
-  // that shows it, or with changed: false when nothing changes within waitMs.
-  bench.armKey = (selector, waitMs) => {
+  // that shows it, and the moment the view holds `expected` cards and the end
+  // of that frame; fields stay unset for what did not happen within waitMs.
+  bench.armKey = (selector, expected, waitMs) => {
     const target = document.querySelector(selector);
     return new Promise((resolve) => {
-      const result = { changed: false };
-      const onKey = (e) => {
-        result.keyDown = e.timeStamp;
-        result.keyHandled = now();
-      };
-      window.addEventListener('keydown', onKey, { capture: true, once: true });
-      const watch = new MutationObserver(() => {
+      const result = { changed: false, complete: false };
+      let finished = false;
+      const finish = () => {
+        if (finished) return;
+        finished = true;
         watch.disconnect();
+        result.cards = cards.length;
+        resolve(result);
+      };
+      window.addEventListener('keydown', (e) => {
+        result.keyDown = e.timeStamp;
+        requestAnimationFrame(lookForComplete);
+      }, { capture: true, once: true });
+      const watch = new MutationObserver(() => {
+        if (result.changed) return;
         result.changed = true;
         result.domChanged = now();
         afterNextFrame((frameStart, done) => {
-          result.frameStart = frameStart;
-          result.painted = done;
-          result.cards = document.querySelectorAll('.task-card').length;
-          resolve(result);
+          result.firstPainted = done;
         });
       });
       watch.observe(target, { childList: true, characterData: true, subtree: true });
-      realSetTimeout(() => {
-        if (!result.changed) {
-          watch.disconnect();
-          resolve(result);
-        }
-      }, waitMs);
+      const lookForComplete = () => {
+        if (finished) return;
+        if (!result.changed || cards.length !== expected) return requestAnimationFrame(lookForComplete);
+        result.complete = true;
+        result.completeInDom = now();
+        afterNextFrame((frameStart, done) => {
+          result.completePainted = done;
+          // Let the first-change frame land too when it is this same frame.
+          realSetTimeout(finish, 0);
+        });
+      };
+      realSetTimeout(finish, waitMs);
     });
   };
 }

@@ -43,12 +43,21 @@ const line = (label, value) => console.log(`  ${label.padEnd(52)} ${value}`);
 const server = await startStaticServer({ root: dist });
 const browser = await launchChromium();
 const viewport = { width: 1400, height: 900 };
-const storedTasks = JSON.stringify(generateTasks(taskCount));
+const tasks = generateTasks(taskCount);
+const storedTasks = JSON.stringify(tasks);
+
+// How many cards the matrix lists for a search text: every generated task has
+// a quadrant, so this is the frame's search rule over the whole list.
+const matchCount = (query) =>
+  query === ''
+    ? tasks.length
+    : tasks.filter((t) => t.title.toLowerCase().includes(query.toLowerCase())
+        || (t.description ?? '').toLowerCase().includes(query.toLowerCase())).length;
 
 // One fresh start with the tasks stored; returns the page once the matrix shows.
 async function freshStart() {
   const context = await browser.newContext({ viewport, locale: 'ru-RU' });
-  await context.addInitScript(installProbes);
+  await context.addInitScript(installProbes, { expectedCards: taskCount });
   if (opts['extra-css']) {
     // An experiment knob: extra style rules added after the document's own, to
     // try a fix before changing the stylesheet.
@@ -105,15 +114,18 @@ console.log(`\n(a) start-up, ${loads} fresh starts (times from navigation start 
 show('first paint (the boot screen)', (s) => s.paint['first-paint']);
 show('first contentful paint', (s) => s.paint['first-contentful-paint']);
 show('DOMContentLoaded', (s) => s.domContentLoaded);
-show('cards in the DOM (first render, under the boot screen)', (s) => s.marks.cardsInDom);
-show('frame with the cards done', (s) => s.marks.cardsPainted);
+show('first cards in the DOM (under the boot screen)', (s) => s.marks.cardsInDom);
+show('frame with the first cards done', (s) => s.marks.cardsPainted);
+show(`all ${taskCount} cards in the DOM`, (s) => s.marks.allCardsInDom);
+show(`frame with all ${taskCount} cards done`, (s) => s.marks.allCardsPainted);
 show('first render task (the long task holding it)', (s) => s.firstRenderTask?.duration, { longTask: true });
 show('boot-end timer fired', (s) => s.bootTimer?.start);
 show('boot screen removed from the DOM', (s) => s.marks.bootRemoved);
 show('matrix frame done', (s) => s.marks.matrixPainted);
 show('boot end → matrix frame done (goal ≤ 1000 ms)', (s) => s.marks.matrixPainted - s.bootTimer?.start);
 show('boot-end render task (the long task holding it)', (s) => s.bootEndTask?.duration, { longTask: true });
-line('cards drawn', `${starts[0].marks.cardCountAtFirst} at first render, ${starts[0].marks.cardCountAfterBoot} after the boot screen`);
+line('cards drawn', `${starts.map((s) => s.marks.cardCountAtFirst).join('/')} at first render, ${starts.map((s) => s.marks.cardCountAfterBoot).join('/')} in the frame after the boot screen`);
+line('all cards in before the boot screen ended', starts.map((s) => (s.marks.bootShownWhenAllCards ? 'yes' : 'no')).join('/'));
 
 // (b) clock ticks, traced.
 const { page } = last;
@@ -173,30 +185,37 @@ const typed = [
 ];
 await page.locator('#search-input').click();
 const keySamples = [];
+let query = '';
 for (const { key, label } of typed) {
-  await page.evaluate(() => { window.__bench.pending = window.__bench.armKey('main', 1000); });
+  query = key === 'Backspace' ? query.slice(0, -1) : query + key;
+  const expected = matchCount(query);
+  await page.evaluate((n) => { window.__bench.pending = window.__bench.armKey('main', n, 15_000); }, expected);
   await pressKey(key);
   const r = await page.evaluate(() => window.__bench.pending);
   const timing = await page.evaluate((t) => {
     const hits = window.__bench.eventTimings.filter((e) => Math.abs(e.start - t) < 1);
     return hits.length ? Math.max(...hits.map((e) => e.duration)) : null;
   }, r.keyDown);
-  keySamples.push({ label, ...r, eventTiming: timing });
-  await page.waitForTimeout(250);
+  keySamples.push({ label, query, expected, ...r, eventTiming: timing });
+  // Let the page come to rest so each keystroke is measured on its own.
+  await page.waitForTimeout(1000);
 }
-console.log('\n(c) search keystroke → end of the next frame showing the change (goal ≤ 100 ms)');
+console.log('\n(c) search keystroke → end of the next frame showing the change (goal ≤ 100 ms), and → the view complete');
 for (const s of keySamples) {
-  line(
-    `"${s.label}" (${s.cards} cards after)`,
-    s.changed
-      ? `${ms(s.painted - s.keyDown)} (DOM changed after ${ms(s.domChanged - s.keyDown)}; event timing ${s.eventTiming === null ? '< 16 ms' : ms(s.eventTiming)})`
-      : 'no change in the view',
-  );
+  const first = s.changed ? ms(s.firstPainted - s.keyDown) : 'no change';
+  const complete = s.complete ? ms(s.completePainted - s.keyDown) : `not complete (${s.cards} of ${s.expected} cards)`;
+  const timing = s.eventTiming === null ? '< 16 ms' : ms(s.eventTiming);
+  line(`"${s.label}" → "${s.query}" (${s.expected} cards)`, `first change ${first}, complete ${complete}; input event ${timing}`);
 }
-const changedKeys = keySamples.filter((s) => s.changed).map((s) => s.painted - s.keyDown);
-if (changedKeys.length) {
-  const k = stats(changedKeys);
-  line('keystroke → frame', `median ${ms(k.median)}, worst ${ms(k.worst)}`);
+const firstFrames = keySamples.filter((s) => s.changed).map((s) => s.firstPainted - s.keyDown);
+const completeFrames = keySamples.filter((s) => s.complete).map((s) => s.completePainted - s.keyDown);
+if (firstFrames.length) {
+  const f = stats(firstFrames);
+  line('keystroke → first frame with the change', `median ${ms(f.median)}, worst ${ms(f.worst)}`);
+}
+if (completeFrames.length) {
+  const c = stats(completeFrames);
+  line('keystroke → frame with the view complete', `median ${ms(c.median)}, worst ${ms(c.worst)}`);
 }
 const typingChanges = await page.evaluate(() => window.__bench.clockChanges.splice(0));
 const cg = clockGaps(typingChanges);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Chat server benchmark: builds the native Release tree and the Node reference
 # server, drives each server with vortak7-chat-bench over loopback (server
-# pinned to CPU 0, driver to CPU 1, a fresh server for every mode) and prints
+# pinned to CPU 0, driver to CPU 1, a fresh server for every run) and prints
 # both servers' figures with their ratios against the goals.
 #
 #   bash native/bench/run.sh            # both servers
@@ -113,22 +113,21 @@ run_mode() {  # kind mode: one run, its RESULT pairs into result[kind.key]
 }
 
 # The machine may be shared: the fan-out runs several times, each against a
-# fresh server, and the run with the highest throughput counts (the one least
-# disturbed by other load). Memory does not depend on load: one run.
-repeat=${BENCH_REPEAT:-3}
-run_fanout_best() {  # kind
-  local kind=$1 best="" run key
-  declare -A kept
+# fresh server, and each figure is the median over the runs, which neither a
+# disturbed run nor a lucky one moves. Memory does not depend on load: one run.
+repeat=${BENCH_REPEAT:-5}
+run_fanout_median() {  # kind
+  local kind=$1 run key
+  declare -A runs
   for ((run = 1; run <= repeat; run++)); do
     run_mode "$kind" fanout
-    if [[ -z $best ]] || awk -v a="${result[$kind.deliveries_per_s]}" -v b="$best" 'BEGIN { exit !(a > b) }'; then
-      best=${result[$kind.deliveries_per_s]}
-      for key in "${!result[@]}"; do
-        if [[ $key == "$kind".* ]]; then kept[$key]=${result[$key]}; fi
-      done
-    fi
+    for key in "${!result[@]}"; do
+      if [[ $key == "$kind".* ]]; then runs[$key]+="${result[$key]} "; fi
+    done
   done
-  for key in "${!kept[@]}"; do result[$key]=${kept[$key]}; done
+  for key in "${!runs[@]}"; do
+    result[$key]=$(tr ' ' '\n' <<<"${runs[$key]}" | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  done
   if awk -v busy="${result[$kind.driver_busy]}" 'BEGIN { exit !(busy > 0.9) }'; then
     echo "warning: the driver was busy ${result[$kind.driver_busy]} of its time against the $kind server: it may have been the bottleneck" >&2
   fi
@@ -138,7 +137,7 @@ echo "== priority: ${prio[*]:-normal}"
 echo "== machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), kernel $(uname -r)"
 if [[ $servers == *reference* ]]; then echo "== reference: node $(node --version), ws $(node -p "require('$reference/node_modules/ws/package.json').version")"; fi
 for kind in $servers; do
-  run_fanout_best "$kind"
+  run_fanout_median "$kind"
   run_mode "$kind" idle
 done
 
@@ -169,4 +168,4 @@ for row in "${rows[@]}"; do
     printf "%-40s %14s %14s %10s %8s %5s\n", label, ours, ref, ratio, goal_text, met
   }'
 done
-echo "(ratio = ours / reference; fan-out: best of $repeat runs; driver output and server logs in $logs)"
+echo "(ratio = ours / reference; fan-out: median of $repeat runs; driver output and server logs in $logs)"

@@ -26,9 +26,9 @@ esac
 
 server_cpu=0
 driver_cpu=1
-# On a machine shared with other work, a higher priority for the server and
-# the driver keeps the measured figures about them (root only; BENCH_NICE=0
-# turns it off).
+# On a machine shared with other work, the server and the driver get
+# precedence over it, so the figures say more about them (root only;
+# BENCH_NICE=0 turns it off).
 niceness=${BENCH_NICE:--10}
 prio=()
 if ((niceness != 0)) && [[ $(nice -n "$niceness" nice 2>/dev/null) == "$niceness" ]]; then prio=(nice -n "$niceness"); fi

@@ -6,15 +6,29 @@ export const NEXT_BATCH = 80
 /**
  * How many entries of a long list to draw now. The first batch is drawn at
  * once and each following batch one macrotask later, so a list of thousands
- * of cards never blocks the first paint or the boot animation. Once grown,
- * the count never shrinks, so later filter changes draw at once.
+ * of cards never blocks a frame for long: not the first paint, not the boot
+ * animation, not the frame after a search keystroke.
+ *
+ * The count starts over whenever `restartKey` changes (a new search or
+ * filter, which may bring a quite different set of cards); a change of the
+ * list alone (a task edited, added or removed) keeps what is drawn.
  */
-export function useProgressiveCount(total: number): number {
+export function useProgressiveCount(total: number, restartKey?: unknown): number {
   const [limit, setLimit] = useState(FIRST_BATCH)
+  // Wrapped, since the key may itself be a function.
+  const [key, setKey] = useState(() => restartKey)
+  let current = limit
+  if (key !== restartKey) {
+    // Adjusting state during render: React re-runs this render at once with
+    // the new values, before anything is committed.
+    setKey(() => restartKey)
+    setLimit(FIRST_BATCH)
+    current = FIRST_BATCH
+  }
   useEffect(() => {
     if (limit >= total) return
     const id = setTimeout(() => setLimit((l) => l + NEXT_BATCH), 0)
     return () => clearTimeout(id)
   }, [limit, total])
-  return Math.min(limit, total)
+  return Math.min(current, total)
 }

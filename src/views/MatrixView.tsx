@@ -23,10 +23,12 @@ interface QuadrantTasksProps extends CardHandlers {
   id: string
   listed: readonly Task[]
   now: Date
+  /** Changes with the search and the filter; the cards are then drawn afresh in batches. */
+  filterKey: unknown
 }
 
-function QuadrantTasks({ id, listed, now, ...handlers }: QuadrantTasksProps): ReactElement {
-  const shown = useProgressiveCount(listed.length)
+function QuadrantTasks({ id, listed, now, filterKey, ...handlers }: QuadrantTasksProps): ReactElement {
+  const shown = useProgressiveCount(listed.length, filterKey)
   return (
     <div className="q-tasks" id={`${id}-tasks`}>
       {listed.length === 0 ? (
@@ -65,7 +67,7 @@ export function MatrixView({ tasks, filterTasks, onEdit, onDelete, onToggle, onC
                     {listed.length}
                   </span>
                 </div>
-                <QuadrantTasks id={id} listed={listed} now={now} {...handlers} />
+                <QuadrantTasks id={id} listed={listed} now={now} filterKey={filterTasks} {...handlers} />
               </Quadrant>
             )
           })}

@@ -1,5 +1,5 @@
 import { act, render } from '@testing-library/react'
-import { describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
 import { FIRST_BATCH } from '../../hooks/useProgressiveCount'
 import { MatrixView } from '../MatrixView'
@@ -62,19 +62,47 @@ describe('MatrixView', () => {
 })
 
 describe('MatrixView with a long list', () => {
-  it('draws a first batch at once and the rest in later batches, counting all from the start', async () => {
-    vi.useFakeTimers()
-    try {
-      const many = Array.from({ length: 300 }, (_, i) => task(`t${i}`, 'q2'))
-      const { cardIds, count } = renderMatrix(many)
-      expect(count('q2')).toBe('300')
-      expect(cardIds('q2')).toHaveLength(FIRST_BATCH)
-      for (let step = 0; step < 10 && cardIds('q2').length < many.length; step++) {
-        act(() => vi.advanceTimersByTime(0))
-      }
-      expect(cardIds('q2')).toEqual(many.map((t) => t.id))
-    } finally {
-      vi.useRealTimers()
+  const many = Array.from({ length: 300 }, (_, i) => task(`t${i}`, 'q2', i % 2 ? `odd ${i}` : `even ${i}`))
+  const all = (list: readonly Task[]) => [...list]
+
+  function renderGrowing(tasks: Task[], filterTasks: (list: readonly Task[]) => Task[]) {
+    const ui = (t: Task[], f: typeof filterTasks) => (
+      <MatrixView tasks={t} filterTasks={f} onEdit={noop} onDelete={noop} onToggle={noop} onClick={noop} />
+    )
+    const view = render(ui(tasks, filterTasks))
+    const cardIds = () => [...view.container.querySelectorAll('#q2-tasks .task-card')].map((c) => c.getAttribute('data-id'))
+    const drain = () => {
+      for (let step = 0; step < 20; step++) act(() => vi.advanceTimersByTime(0))
     }
+    return { cardIds, drain, update: (t: Task[], f: typeof filterTasks) => view.rerender(ui(t, f)), container: view.container }
+  }
+
+  beforeEach(() => vi.useFakeTimers())
+  afterEach(() => vi.useRealTimers())
+
+  it('draws a first batch at once and the rest in later batches, counting all from the start', () => {
+    const { cardIds, drain, container } = renderGrowing(many, all)
+    expect(container.querySelector('#q2-count')?.textContent).toBe('300')
+    expect(cardIds()).toHaveLength(FIRST_BATCH)
+    drain()
+    expect(cardIds()).toEqual(many.map((t) => t.id))
+  })
+
+  it('keeps every drawn card when only the task list changes', () => {
+    const { cardIds, drain, update } = renderGrowing(many, all)
+    drain()
+    const changed = many.map((t, i) => (i === 250 ? { ...t, completed: true } : t))
+    update(changed, all)
+    expect(cardIds()).toHaveLength(300)
+  })
+
+  it('starts over in batches when the filter changes', () => {
+    const { cardIds, drain, update } = renderGrowing(many, all)
+    drain()
+    const odd = (list: readonly Task[]) => list.filter((t) => t.title.startsWith('odd'))
+    update(many, odd)
+    expect(cardIds()).toHaveLength(FIRST_BATCH)
+    drain()
+    expect(cardIds()).toEqual(many.filter((t) => t.title.startsWith('odd')).map((t) => t.id))
   })
 })

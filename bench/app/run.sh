@@ -25,14 +25,16 @@ minibrowser=/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser
 [[ -x $minibrowser ]] || { echo "MiniBrowser not found at $minibrowser (Debian libwebkit2gtk-4.1-0)" >&2; exit 1; }
 command -v chromium >/dev/null || { echo "chromium not installed (scripts/deps.sh)" >&2; exit 1; }
 
+work=$(mktemp -d)
 echo "== building the document and the release program"
 [[ -d node_modules ]] || npm ci --no-audit --no-fund
-npm run build >/dev/null
-cmake -S native -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVORTAK_BUILD_TESTS=OFF -DVORTAK_BUILD_BENCH=OFF >/dev/null
-cmake --build build/release --target vortak-7 -j2 >/dev/null
+{
+  npm run build &&
+    cmake -S native -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DVORTAK_BUILD_TESTS=OFF -DVORTAK_BUILD_BENCH=OFF &&
+    cmake --build build/release --target vortak-7 -j2
+} >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; rm -rf "$work"; exit 1; }
 
-work=$(mktemp -d)
 xvfb_pid=""
 server_pid=""
 cleanup() {

@@ -35,7 +35,7 @@ constexpr std::size_t ns_digits = 19;
 /// time are rewritten in place before each send.
 class LineTemplate {
  public:
-  LineTemplate(int text_bytes) {
+  explicit LineTemplate(int text_bytes) {
     line_ = R"({"type":"chat","author":"x","text":")";
     seq_at_ = line_.size();
     line_.append(seq_digits, '0');

@@ -53,3 +53,27 @@ export VORTAK_ARTIFACTS="$root/artifacts/app"
 
 echo "== desktop program: real-window tests on display $DISPLAY"
 node --experimental-websocket --no-warnings --test --test-concurrency=1 e2e/app/
+
+# The tests end what they start; anything of theirs still running (a driver,
+# the program, a web process) after a grace period is a fault.
+leftovers() {
+  local f pid
+  for f in /proc/[0-9]*/environ; do
+    pid=${f#/proc/}
+    pid=${pid%/environ}
+    grep -qs "VORTAK_APP_BINARY=" "$f" || continue
+    [[ $(cat "/proc/$pid/comm" 2>/dev/null) =~ ^(WebKit|vortak-7) ]] && echo "$pid"
+  done
+  return 0
+}
+for _ in $(seq 50); do
+  [[ -z $(leftovers) ]] && break
+  sleep 0.1
+done
+left=$(leftovers)
+if [[ -n $left ]]; then
+  echo "Processes left behind by the real-window tests:" >&2
+  ps -o pid,ppid,etime,args -p "${left//$'\n'/,}" >&2 || true
+  kill -9 $left 2>/dev/null || true
+  exit 1
+fi

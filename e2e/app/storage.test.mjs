@@ -28,6 +28,7 @@ describe('local storage', { timeout: 120000 }, () => {
       await until(() => !isAlive(app.programPid), { what: 'the program to exit' });
     }],
     ['the program is killed right after the write', async (app) => {
+      app.processTree();  // so its web processes are reaped too
       process.kill(app.programPid, 'SIGKILL');
     }],
   ];

@@ -61,15 +61,22 @@ export async function launch({ dataHome } = {}) {
     driver.kill('SIGKILL');
     throw e;
   }
+  // Every process of this run seen so far: a killed program's web processes
+  // are re-parented and no longer in the driver's tree, but must still end.
+  const known = new Set();
   const app = {
     session,
     dataHome: home,
     driverPid: driver.pid,
     // The program is the driver's child; WebKit's helpers are the program's.
     programPid: descendants(driver.pid)[0],
-    processTree: () => [driver.pid, ...descendants(driver.pid)],
+    processTree() {
+      const tree = [driver.pid, ...descendants(driver.pid)];
+      for (const pid of tree) known.add(pid);
+      return tree;
+    },
     async close({ keepData = !ownData } = {}) {
-      const tree = app.processTree();
+      const tree = [...new Set([...known, ...app.processTree()])];
       try {
         await session.delete();
       } catch {

@@ -6,6 +6,22 @@
 export function installProbes({ expectedCards }) {
   const now = () => performance.now();
   const cards = document.getElementsByClassName('task-card');
+
+  // The matrix is complete when it holds a card for every listed task, or,
+  // should it draw only the part of a long list near the viewport, when its
+  // quadrant counts add up to the expected number and the drawn cards have
+  // stayed the same for three frames.
+  let lastCount = -1;
+  let sameFrames = 0;
+  const matrixComplete = (expected) => {
+    if (cards.length === expected) return true;
+    sameFrames = cards.length === lastCount ? sameFrames + 1 : 0;
+    lastCount = cards.length;
+    const counted = ['q1', 'q2', 'q3', 'q4']
+      .map((q) => Number(document.getElementById(`${q}-count`)?.textContent))
+      .reduce((a, b) => a + b, 0);
+    return counted === expected && sameFrames >= 3;
+  };
   const bench = {
     marks: {},
     bootTimers: [],
@@ -51,7 +67,7 @@ export function installProbes({ expectedCards }) {
       });
       // The list may be drawn in batches: look once a frame for the whole of it.
       const lookForAll = () => {
-        if (cards.length < expectedCards) return requestAnimationFrame(lookForAll);
+        if (!matrixComplete(expectedCards)) return requestAnimationFrame(lookForAll);
         m.allCardsInDom = now();
         m.bootShownWhenAllCards = document.getElementById('boot') !== null;
         afterNextFrame((frameStart, done) => {
@@ -131,9 +147,10 @@ export function installProbes({ expectedCards }) {
         });
       });
       watch.observe(target, { childList: true, characterData: true, subtree: true });
+      lastCount = -1;
       const lookForComplete = () => {
         if (finished) return;
-        if (!result.changed || cards.length !== expected) return requestAnimationFrame(lookForComplete);
+        if (!result.changed || !matrixComplete(expected)) return requestAnimationFrame(lookForComplete);
         result.complete = true;
         result.completeInDom = now();
         afterNextFrame((frameStart, done) => {

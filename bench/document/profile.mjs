@@ -1,5 +1,5 @@
 // Where the main thread's time goes with many stored tasks: traces the first
-// start and a few clock ticks and prints the heaviest trace events of each
+// start, a few clock ticks and two searches and prints the heaviest trace events of each
 // phase, with what invalidated style and layout. A diagnostic companion to
 // run.mjs; prints figures, asserts nothing.
 //   node bench/document/profile.mjs [--tasks 5000] [--dist dir]
@@ -78,6 +78,19 @@ const fires = findPeriodicTimer(events, 1000);
 console.log(`\n${fires.length} clock ticks, the 80 ms after each:`);
 const inTicks = events.filter((e) => fires.some((f) => e.ts >= f.ts - 1000 && e.ts <= f.ts + 80_000));
 summarise(inTicks, pid, tid, 0, Infinity);
+
+// One search that removes about half of the cards and one that brings them back.
+await page.locator('#search-input').click();
+for (const [label, text] of [['typing "1" (fewer cards)', '1'], ['clearing the search (all cards back)', '']]) {
+  await page.waitForTimeout(1500);
+  await browser.startTracing(page, { categories });
+  if (text) await page.keyboard.press(text);
+  else await page.keyboard.press('Backspace');
+  await page.waitForTimeout(4000);
+  events = traceEvents(JSON.parse((await browser.stopTracing()).toString()));
+  console.log(`\n${label}, the 4 s after the key:`);
+  summarise(events, pid, tid, 0, Infinity);
+}
 
 await browser.close();
 await server.close();

@@ -7,6 +7,7 @@ import path from 'node:path';
 import { existsSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
+import { loadavg, cpus } from 'node:os';
 import { launchChromium, seedStorage, until } from '../../e2e/browser/harness.mjs';
 import { startStaticServer } from '../../e2e/browser/static-server.mjs';
 import { generateTasks } from './generate-tasks.mjs';
@@ -96,6 +97,8 @@ async function freshStart() {
 
 console.log(`Document benchmark: ${taskCount} tasks stored, Chromium ${browser.version()} headless, ${viewport.width}x${viewport.height}`);
 if (opts['extra-css']) console.log(`with extra style rules: ${opts['extra-css']}`);
+const loadLine = () => `load average ${loadavg().map((l) => l.toFixed(2)).join(' ')} on ${cpus().length} cores`;
+console.log(`machine: ${loadLine()} (other work on the machine inflates every figure)`);
 
 // (a) start-up, over several fresh starts.
 const starts = [];
@@ -223,6 +226,8 @@ line('clock gap while typing (should stay ~1000 ms)', cg.length ? `${ms(Math.min
 
 const pageErrors = starts.length ? last.errors : [];
 if (pageErrors.length) console.log(`\npage errors: ${pageErrors.join('; ')}`);
+
+console.log(`\nmachine at the end: ${loadLine()}`);
 
 await last.context.close();
 await browser.close();

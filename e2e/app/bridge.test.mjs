@@ -1,6 +1,7 @@
 // __NATIVE__ from the page to the commands and back: answers, refusals,
 // events, and the chat server a command starts.
 import assert from 'node:assert/strict';
+import { createServer as createHttpServer } from 'node:http';
 import { createServer } from 'node:net';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -145,5 +146,50 @@ describe('the bridge', { timeout: 120000 }, () => {
 
     assert.equal((await invoke(app.session, 'stop_server')).ok, true);
     await closed;
+  });
+
+  test('a page of another origin in the view can neither call the program nor hear it', async () => {
+    const port = await freePort();
+    assert.equal((await invoke(app.session, 'start_server', { port })).ok, true);
+    await until(async () => (await status(app.session)).isRunning, { what: 'the server to bind' });
+
+    const foreign = createHttpServer((req, res) => {
+      res.setHeader('content-type', 'text/html');
+      res.end('<!doctype html><title>elsewhere</title><p>elsewhere</p>');
+    });
+    await new Promise((resolve) => foreign.listen(0, '127.0.0.1', resolve));
+    try {
+      await app.session.navigate(`http://127.0.0.1:${foreign.address().port}/`);
+      await until(() => app.session.execute('return document.title === "elsewhere";'), { what: 'the other page' });
+      for (const [command, args] of [['get_server_status'], ['stop_server'], ['connect_client', { ip: 'a', port: 1, name: 'b' }]]) {
+        const got = await invoke(app.session, command, args);
+        assert.equal(got.ok, false, `${command} from another origin`);
+        assert.equal(got.type, 'string');
+      }
+      const moved = await app.session.execute(
+        `return window.__NATIVE__.window.getCurrentWindow().maximize().then(() => 'done', (e) => typeof e);`);
+      assert.equal(moved, 'string');
+
+      await app.session.execute(`
+        window.__heard = [];
+        window.__NATIVE__.event.listen('server_log', (e) => window.__heard.push(e.payload));
+        return null;`);
+      const socket = new WebSocket(`ws://127.0.0.1:${port}/`);
+      const closed = new Promise((resolve) => socket.addEventListener('close', resolve));
+      await new Promise((resolve) => socket.addEventListener('open', resolve));
+      socket.send('Чужой');
+      await new Promise((resolve) => socket.addEventListener('message', resolve));
+      await sleep(500);
+      assert.deepEqual(await heard(app.session), []);
+      socket.close();
+      await closed;
+    } finally {
+      foreign.close();
+      await app.session.navigate('vortak://localhost/index.html');
+      await waitForDocument(app.session);
+    }
+    // Back on the program's own page, everything answers again; the server
+    // kept running all along.
+    assert.deepEqual(await invoke(app.session, 'stop_server'), { ok: true, value: 'Сервер остановлен' });
   });
 });

@@ -35,13 +35,13 @@ void report_context_failure() {
 
 unsigned worker_count() { return std::max(2u, std::thread::hardware_concurrency()); }
 
-std::string_view document_url() {
 #ifdef VORTAK_DEV_SERVER
-    return config::kDevServerUrl;
+constexpr std::string_view kDocumentUrl = config::kDevServerUrl;
+constexpr std::string_view kDocumentOrigin = config::kDevServerOrigins[0];
 #else
-    return config::kDocumentUrl;
+constexpr std::string_view kDocumentUrl = config::kDocumentUrl;
+constexpr std::string_view kDocumentOrigin = config::kDocumentOrigin;
 #endif
-}
 
 }  // namespace
 
@@ -73,9 +73,9 @@ int run_application() {
     }
 
     shell::MainWindow window(web->context.get(), web->settings.get(), config::kMainWindow);
-    const shell::Bridge bridge(registry, window);
-    events->attach(window.web_view());
-    window.load(document_url());
+    const shell::Bridge bridge(registry, window, kDocumentOrigin);
+    events->attach(window.web_view(), kDocumentOrigin);
+    window.load(kDocumentUrl);
     window.show();
     gtk_main();
     return 0;

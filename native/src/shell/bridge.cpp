@@ -3,6 +3,7 @@
 #include "shell/bridge_script.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/main_loop.hpp"
+#include "shell/page_origin.hpp"
 
 #include <boost/json/object.hpp>
 #include <boost/json/parse.hpp>
@@ -22,6 +23,9 @@ namespace {
 
 // What the page gets for a message the injected script would never send.
 constexpr const char* kBadCall = "Некорректный вызов моста";
+
+// What a page of any other origin gets: the program does not act for it.
+constexpr const char* kForeignPage = "Вызов моста разрешён только документу программы";
 
 struct GFreeDeleter {
     void operator()(void* p) const noexcept { g_free(p); }
@@ -85,9 +89,10 @@ private:
     std::uint64_t next_id_ = 0;
 };
 
-Bridge::Bridge(const CommandRegistry& registry, MainWindow& window)
+Bridge::Bridge(const CommandRegistry& registry, MainWindow& window, std::string_view origin)
     : registry_(registry),
       window_(window),
+      origin_(origin),
       replies_(std::make_shared<PendingReplies>(window.web_view())) {
     auto* content = window.content_manager();
     const std::string handler(kMessageHandlerName);
@@ -112,6 +117,10 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
                             WebKitScriptMessageReply* reply, gpointer self_ptr) {
     auto& self = *static_cast<Bridge*>(self_ptr);
     const std::uint64_t id = self.replies_->add(reply, jsc_value_get_context(message));
+    if (!shows_origin(self.window_.web_view(), self.origin_)) {
+        self.replies_->complete(id, CommandOutcome::failure(kForeignPage));
+        return TRUE;
+    }
 
     std::unique_ptr<char, GFreeDeleter> text(jsc_value_to_json(message, 0));
     boost::system::error_code ec;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vortak::shell {
 
@@ -25,8 +26,9 @@ std::string encode_answer(const CommandOutcome& outcome);
 class Bridge {
 public:
     // Injects the bridge script into `window`'s content manager and answers
-    // its messages. Main thread; `registry` and `window` must outlive it.
-    Bridge(const CommandRegistry& registry, MainWindow& window);
+    // its messages, as long as the view shows a page of `origin`. Main
+    // thread; `registry` and `window` must outlive it.
+    Bridge(const CommandRegistry& registry, MainWindow& window, std::string_view origin);
     ~Bridge();
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
@@ -41,6 +43,7 @@ private:
 
     const CommandRegistry& registry_;
     MainWindow& window_;
+    std::string origin_;
     std::shared_ptr<PendingReplies> replies_;  // main thread; commands hold weak references
     gulong handler_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "shell/bridge_script.hpp"
 #include "shell/main_loop.hpp"
+#include "shell/page_origin.hpp"
 
 #include <boost/json/serialize.hpp>
 #include <boost/json/string.hpp>
@@ -24,7 +25,7 @@ void PageEventSink::emit(std::string_view event, std::string payload_json) noexc
 
 void PageEventSink::deliver(const std::string& event, const std::string& payload_json) const {
     auto view = view_.lock();
-    if (!view) return;
+    if (!view || !shows_origin(view.get(), origin_)) return;
     const std::string script = event_delivery_script(event, payload_json);
     webkit_web_view_evaluate_javascript(view.get(), script.data(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,

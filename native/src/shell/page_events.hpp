@@ -15,9 +15,13 @@ namespace vortak::shell {
 
 class PageEventSink final : public EventSink, public std::enable_shared_from_this<PageEventSink> {
 public:
-    // Main thread. Events emitted before a view is attached, or after it is
-    // gone, are dropped: there is no page to hear them.
-    void attach(WebKitWebView* view) noexcept { view_.reset(view); }
+    // Main thread. Events emitted before a view is attached, after it is
+    // gone, or while it shows a page outside `origin`, are dropped: there is
+    // no page of the program to hear them.
+    void attach(WebKitWebView* view, std::string_view origin) {
+        view_.reset(view);
+        origin_ = origin;
+    }
 
     void emit(std::string_view event, std::string payload_json) noexcept override;
 
@@ -25,6 +29,7 @@ private:
     void deliver(const std::string& event, const std::string& payload_json) const;
 
     WeakRef<WebKitWebView> view_;  // main thread only
+    std::string origin_;          // main thread only
 };
 
 // The script that hands one event to the page's listeners.

@@ -22,10 +22,10 @@ void destroy_task(gpointer data) { delete static_cast<Task*>(data); }
 
 void run_on_main_loop(std::function<void()> task) {
     auto owned = std::make_unique<Task>(std::move(task));
-    // GLib takes ownership: destroy_task frees the task after it ran, or
-    // when the source is dropped.
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_once, owned.release(),
-                               destroy_task);
+    // An idle source rather than g_main_context_invoke(): that one runs the
+    // function on the calling thread whenever it can acquire the context,
+    // which a worker can before the loop starts and after it ends.
+    g_idle_add_full(G_PRIORITY_DEFAULT, run_once, owned.release(), destroy_task);
 }
 
 }  // namespace vortak::shell

@@ -6,9 +6,10 @@
 
 namespace vortak::shell {
 
-// Runs `task` on the thread that owns the default main context. Callable from
-// any thread; the task is owned until it has run or the loop has dropped it.
-// Called on the main thread itself, the task runs at once.
+// Queues `task` to run on the main loop's next iteration. Callable from any
+// thread; the task is owned until it has run. Never runs it on the calling
+// thread, not even when the main loop is idle or gone: a task queued after the
+// loop has ended never runs.
 void run_on_main_loop(std::function<void()> task);
 
 }  // namespace vortak::shell

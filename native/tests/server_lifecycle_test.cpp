@@ -3,6 +3,8 @@
 
 #include "support/chat_fixture.hpp"
 
+#include "chat/server.hpp"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/json.hpp>
@@ -108,12 +110,14 @@ TEST_F(Lifecycle, StopAnswersAfterTheListenerIsClosed) {
               R"({"isRunning":false,"port":)" + std::to_string(port) + R"(,"user_count":0,"users":[]})");
 }
 
-TEST_F(Lifecycle, TwoStartsBeforeEitherBindOnOnePortLeaveOneServer) {
+// Two start_server calls that both passed their check before either bind:
+// two server tasks on one port.
+TEST_F(Lifecycle, TwoServerTasksOnOnePortLeaveOneServerRunning) {
     const auto port = free_port();
-    EXPECT_TRUE(chat::start_server(ctx_, port).ok);
-    EXPECT_TRUE(chat::start_server(ctx_, port).ok);
+    chat::start_chat_server(ctx_.runtime, state_, port, app_);
+    chat::start_chat_server(ctx_.runtime, state_, port, app_);
     ASSERT_TRUE(sink_->wait_for_prefix("WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port)));
-    ASSERT_TRUE(sink_->wait_for_prefix("Ошибка запуска сервера: "));
+    ASSERT_TRUE(sink_->wait_for_prefix("Ошибка запуска сервера: Address already in use"));
     EXPECT_TRUE(status().value.at("isRunning").as_bool());
     EXPECT_TRUE(stop().ok);
     EXPECT_EQ(start(port), port);

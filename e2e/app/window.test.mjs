@@ -129,6 +129,35 @@ describe('the window', { timeout: 90000 }, () => {
     assert.deepEqual([moved.x, moved.y], [160 + 150, 90 + 120]);
   });
 
+  test('the document\'s own title bar drags the window', async () => {
+    await waitForDocument(app.session);
+    await xdotool('windowmove', id, 160, 90);
+    await until(async () => (await geometry(id)).x === 160, { what: 'the starting position' });
+    // A point of the drag region that no button covers.
+    const point = await until(() => app.session.execute(`
+      const region = document.querySelector('.drag-region');
+      if (!region) return null;
+      const r = region.getBoundingClientRect();
+      for (let x = r.left + 4; x < r.right; x += 16)
+        for (let y = r.top + 2; y < r.bottom; y += 4)
+          if (document.elementFromPoint(x, y) === region) return [Math.round(x), Math.round(y)];
+      return null;`), { timeoutMs: 15000, what: 'the drag region after the boot screen' });
+    const start = await geometry(id);
+    await xdotool('mousemove', start.x + point[0], start.y + point[1]);
+    await xdotool('mousedown', 1);
+    await sleep(300);
+    for (const [dx, dy] of [[30, 10], [80, 30], [120, 50]]) {
+      await xdotool('mousemove', start.x + point[0] + dx, start.y + point[1] + dy);
+      await sleep(100);
+    }
+    await xdotool('mouseup', 1);
+    const moved = await until(async () => {
+      const g = await geometry(id);
+      return g.x !== start.x ? g : null;
+    }, { what: 'the window to move' });
+    assert.deepEqual([moved.x - start.x, moved.y - start.y], [120, 50]);
+  });
+
   test('close from the page ends the program, its web processes and a running chat server', async () => {
     const tree = app.processTree().filter((pid) => pid !== app.driverPid);
     assert.ok(tree.length >= 2, 'program and web processes are running');

@@ -2,7 +2,7 @@ import { memo, type MouseEvent, type ReactElement } from 'react'
 import { formatShortDate, isOverdue } from '../lib/dates'
 import { tagLabel } from '../lib/tags'
 import type { Task } from '../lib/task'
-import { BinIcon, CheckMark, PencilIcon, SmallClockIcon } from './icons'
+import { CheckMark } from './icons'
 
 export type TaskAction = (id: string) => void
 
@@ -64,12 +64,8 @@ function TaskCardImpl({
         <div className={priority ? `tc-priority ${priority}` : 'tc-priority'} />
         <div className="tc-title">{textOf(task.title)}</div>
         <div className="tc-actions">
-          <button type="button" className="tc-btn" title="Редактировать" onClick={own(onEdit)}>
-            <PencilIcon />
-          </button>
-          <button type="button" className="tc-btn del" title="Удалить" onClick={own(onDelete)}>
-            <BinIcon />
-          </button>
+          <button type="button" className="tc-btn" title="Редактировать" onClick={own(onEdit)} />
+          <button type="button" className="tc-btn del" title="Удалить" onClick={own(onDelete)} />
         </div>
       </div>
       {(tags.length > 0 || dueDate) && (
@@ -81,9 +77,7 @@ function TaskCardImpl({
           ))}
           {dueDate && (
             <span className={late ? 'tc-due overdue' : 'tc-due'}>
-              <SmallClockIcon />
-              {formatShortDate(dueDate)}
-              {dueTime ? ` ${dueTime}` : ''}
+              {dueTime ? `${formatShortDate(dueDate)} ${dueTime}` : formatShortDate(dueDate)}
             </span>
           )}
         </div>

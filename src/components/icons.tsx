@@ -156,26 +156,6 @@ export const CheckMark = (): ReactElement => (
   </svg>
 )
 
-export const PencilIcon = (): ReactElement => (
-  <svg viewBox="0 0 24 24" {...line} aria-hidden="true">
-    <path d="M17 3l4 4L8 20H4v-4z" />
-  </svg>
-)
-
-export const BinIcon = (): ReactElement => (
-  <svg viewBox="0 0 24 24" {...line} aria-hidden="true">
-    <polyline points="3,6 21,6" />
-    <path d="M19 6l-1 14H6L5 6M10 11v6M14 11v6M9 6V3h6v3" />
-  </svg>
-)
-
-export const SmallClockIcon = (): ReactElement => (
-  <svg viewBox="0 0 10 10" {...line} strokeWidth={1} aria-hidden="true">
-    <circle cx="5" cy="5" r="4" />
-    <polyline points="5,2.5 5,5 6.5,6" />
-  </svg>
-)
-
 export const EmptySheetIcon = (): ReactElement => (
   <svg viewBox="0 0 40 40" fill="none" stroke="#444" strokeWidth="1" aria-hidden="true">
     <rect x="5" y="8" width="30" height="24" rx="2" />

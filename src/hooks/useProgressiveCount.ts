@@ -13,8 +13,20 @@ export const NEXT_BATCH = 80
  * filter, which may bring a quite different set of cards); a change of the
  * list alone (a task edited, added or removed) keeps what is drawn.
  */
-export function useProgressiveCount(total: number, restartKey?: unknown): number {
+export interface ProgressiveCount {
+  /** How many entries to draw now. */
+  shown: number
+  /**
+   * Counts the restarts. Used as the key of the list's container, a restart
+   * replaces the whole drawn list at once, which costs far less than removing
+   * thousands of cards one by one.
+   */
+  generation: number
+}
+
+export function useProgressiveCount(total: number, restartKey?: unknown): ProgressiveCount {
   const [limit, setLimit] = useState(FIRST_BATCH)
+  const [generation, setGeneration] = useState(0)
   // Wrapped, since the key may itself be a function.
   const [key, setKey] = useState(() => restartKey)
   let current = limit
@@ -23,6 +35,7 @@ export function useProgressiveCount(total: number, restartKey?: unknown): number
     // the new values, before anything is committed.
     setKey(() => restartKey)
     setLimit(FIRST_BATCH)
+    setGeneration((g) => g + 1)
     current = FIRST_BATCH
   }
   useEffect(() => {
@@ -30,5 +43,5 @@ export function useProgressiveCount(total: number, restartKey?: unknown): number
     const id = setTimeout(() => setLimit((l) => l + NEXT_BATCH), 0)
     return () => clearTimeout(id)
   }, [limit, total])
-  return Math.min(current, total)
+  return { shown: Math.min(current, total), generation }
 }

@@ -28,9 +28,9 @@ interface QuadrantTasksProps extends CardHandlers {
 }
 
 function QuadrantTasks({ id, listed, now, filterKey, ...handlers }: QuadrantTasksProps): ReactElement {
-  const shown = useProgressiveCount(listed.length, filterKey)
+  const { shown, generation } = useProgressiveCount(listed.length, filterKey)
   return (
-    <div className="q-tasks" id={`${id}-tasks`}>
+    <div className="q-tasks" id={`${id}-tasks`} key={generation}>
       {listed.length === 0 ? (
         <EmptyState text="НЕТ ЗАДАЧ В КВАДРАНТЕ" />
       ) : (

@@ -117,7 +117,7 @@ describe('the window', { timeout: 90000 }, () => {
     await xdotool('mousedown', 1);
     await until(() => app.session.execute('return window.__dragProbe === 1;'), { what: 'the press in the page' });
     await sleep(200);
-    for (const [x, y] of [[1000, 130], [1060, 180], [1110, 220]]) {
+    for (const [x, y] of [[1000, 120], [1060, 140], [1110, 160]]) {
       await xdotool('mousemove', x, y);
       await sleep(100);
     }
@@ -126,7 +126,7 @@ describe('the window', { timeout: 90000 }, () => {
       const g = await geometry(id);
       return g.x !== 160 ? g : null;
     }, { what: 'the window to move' });
-    assert.deepEqual([moved.x, moved.y], [160 + 150, 90 + 120]);
+    assert.deepEqual([moved.x, moved.y], [160 + 150, 90 + 60]);
   });
 
   test('the document\'s own title bar drags the window', async () => {

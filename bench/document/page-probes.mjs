@@ -7,21 +7,46 @@ export function installProbes({ expectedCards }) {
   const now = () => performance.now();
   const cards = document.getElementsByClassName('task-card');
 
-  // The matrix is complete when it holds a card for every listed task, or,
-  // should it draw only the part of a long list near the viewport, when its
-  // quadrant counts add up to the expected number and the drawn cards have
-  // stayed the same for three frames.
-  let lastCount = -1;
-  let sameFrames = 0;
-  const matrixComplete = (expected) => {
-    if (cards.length === expected) return true;
-    sameFrames = cards.length === lastCount ? sameFrames + 1 : 0;
-    lastCount = cards.length;
-    const counted = ['q1', 'q2', 'q3', 'q4']
-      .map((q) => Number(document.getElementById(`${q}-count`)?.textContent))
-      .reduce((a, b) => a + b, 0);
-    return counted === expected && sameFrames >= 3;
+  // Calls done(inDom, painted) once the matrix is complete: it holds a card
+  // for every listed task, or, should it draw only the cards near the
+  // viewport, its quadrant counts add up to `expected` and the drawn cards
+  // have not changed for 500 ms (then the times are those of the last change).
+  // Checked at the start of each frame; a message posted there is handled once
+  // that frame has been drawn.
+  const watchCompletion = (expected, done, stopped = () => false) => {
+    let lastCount = -1;
+    let lastChange = 0;
+    let lastChangePainted;
+    const endOfThisFrame = (cb) => {
+      const ch = new MessageChannel();
+      ch.port1.onmessage = () => cb(now());
+      ch.port2.postMessage(null);
+    };
+    const check = () => {
+      if (stopped()) return;
+      const t = now();
+      if (cards.length !== lastCount) {
+        lastCount = cards.length;
+        lastChange = t;
+        lastChangePainted = undefined;
+        endOfThisFrame((p) => { lastChangePainted = p; });
+      }
+      if (cards.length === expected) {
+        endOfThisFrame((p) => done(t, p));
+        return;
+      }
+      const counted = ['q1', 'q2', 'q3', 'q4']
+        .map((q) => Number(document.getElementById(`${q}-count`)?.textContent))
+        .reduce((a, b) => a + b, 0);
+      if (counted === expected && t - lastChange >= 500 && lastChangePainted !== undefined) {
+        done(lastChange, lastChangePainted);
+        return;
+      }
+      requestAnimationFrame(check);
+    };
+    requestAnimationFrame(check);
   };
+
   const bench = {
     marks: {},
     bootTimers: [],
@@ -66,15 +91,11 @@ export function installProbes({ expectedCards }) {
         m.cardsPainted = done;
       });
       // The list may be drawn in batches: look once a frame for the whole of it.
-      const lookForAll = () => {
-        if (!matrixComplete(expectedCards)) return requestAnimationFrame(lookForAll);
-        m.allCardsInDom = now();
+      watchCompletion(expectedCards, (inDom, painted) => {
+        m.allCardsInDom = inDom;
+        m.allCardsPainted = painted;
         m.bootShownWhenAllCards = document.getElementById('boot') !== null;
-        afterNextFrame((frameStart, done) => {
-          m.allCardsPainted = done;
-        });
-      };
-      lookForAll();
+      });
     }
     if (m.bootShown !== undefined && m.bootRemoved === undefined && !document.getElementById('boot')) {
       m.bootRemoved = now();
@@ -136,7 +157,7 @@ export function installProbes({ expectedCards }) {
       };
       window.addEventListener('keydown', (e) => {
         result.keyDown = e.timeStamp;
-        requestAnimationFrame(lookForComplete);
+        requestAnimationFrame(watchFromKey);
       }, { capture: true, once: true });
       const watch = new MutationObserver(() => {
         if (result.changed) return;
@@ -147,17 +168,16 @@ export function installProbes({ expectedCards }) {
         });
       });
       watch.observe(target, { childList: true, characterData: true, subtree: true });
-      lastCount = -1;
-      const lookForComplete = () => {
+      const watchFromKey = () => {
         if (finished) return;
-        if (!result.changed || !matrixComplete(expected)) return requestAnimationFrame(lookForComplete);
-        result.complete = true;
-        result.completeInDom = now();
-        afterNextFrame((frameStart, done) => {
-          result.completePainted = done;
-          // Let the first-change frame land too when it is this same frame.
+        if (!result.changed) return requestAnimationFrame(watchFromKey);
+        watchCompletion(expected, (inDom, painted) => {
+          result.complete = true;
+          result.completeInDom = inDom;
+          result.completePainted = painted;
+          // Let the first-change frame's own note land when it is this frame.
           realSetTimeout(finish, 0);
-        });
+        }, () => finished);
       };
       realSetTimeout(finish, waitMs);
     });

@@ -153,6 +153,7 @@ if (tickSamples.length) {
     ['paintMs', 'pre-paint, paint, layerise'],
     ['commitMs', 'commit to the compositor'],
     ['hitTestMs', 'hover hit test after the commit'],
+    ['intersectionsMs', 'visibility checks (content-visibility, observers)'],
   ]) {
     const k = stats(tickSamples.map((t) => t[key]));
     line(`  of it ${label}`, `median ${ms(k.median)}, worst ${ms(k.worst)}`);

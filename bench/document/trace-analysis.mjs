@@ -19,8 +19,10 @@ const kinds = {
   Layerize: 'paint',
   Commit: 'commit',
   HitTest: 'hitTest',
+  // Visibility checks of intersection observers, content-visibility: auto among them.
+  'IntersectionObserverController::computeIntersections': 'intersections',
 };
-const kindNames = ['script', 'styleLayout', 'paint', 'commit', 'hitTest'];
+const kindNames = ['script', 'styleLayout', 'paint', 'commit', 'hitTest', 'intersections'];
 
 export function traceEvents(trace) {
   return Array.isArray(trace) ? trace : trace.traceEvents ?? [];

@@ -13,14 +13,17 @@ const fire = (timerId, atMs, thread = MAIN) => ({ ...thread, ph: 'X', name: 'Tim
 
 // Three clock ticks (timer 7, every 1000 ms), a status poll (timer 8, every
 // 2000 ms) and a one-shot (timer 9). Each tick: the timer task, a render task,
-// then a frame task with layout, paint and a commit holding a hit test.
+// then a frame task with layout, paint, a commit holding a hit test and
+// visibility checks; one stray event lies between tasks.
 function syntheticTrace() {
   const events = [];
   for (const t of [1000, 2000, 3000]) {
     events.push(task(t, 0.5), fire(7, t + 0.1));
     events.push(task(t + 1, 6), inner('FunctionCall', t + 1.1, 5.5));
     events.push(task(t + 16, 10), inner('Layout', t + 16.5, 2), inner('Paint', t + 19, 3),
-      inner('Commit', t + 23, 2.5), inner('HitTest', t + 23.5, 2));
+      inner('Commit', t + 23, 2.5), inner('HitTest', t + 23.5, 2),
+      inner('IntersectionObserverController::computeIntersections', t + 25.6, 0.3),
+      inner('IntersectionObserverController::computeIntersections', t + 15.5, 0.4));
     // Work of another thread and work long after the tick are not the tick's.
     events.push(task(t + 5, 40, OTHER), task(t + 300, 20));
   }
@@ -48,6 +51,7 @@ describe('trace analysis', () => {
       assert.ok(Math.abs(t.paintMs - 3) < 1e-9);
       assert.ok(Math.abs(t.commitMs - 0.5) < 1e-9, 'the hit test is taken out of the commit');
       assert.ok(Math.abs(t.hitTestMs - 2) < 1e-9);
+      assert.ok(Math.abs(t.intersectionsMs - 0.3) < 1e-9, 'only the checks inside a task count');
     }
     assert.equal(baseline.length, 2);
     for (const b of baseline) assert.equal(b.totalMs, 0);

@@ -76,7 +76,9 @@ describe('the document', { timeout: 90000 }, () => {
 
   test('the policy header is the program\'s, and the page runs under it', async () => {
     const { policy } = await fetchInPage(app.session, '/index.html');
-    assert.match(policy, /^default-src 'self'; script-src 'self' 'unsafe-inline' 'unsafe-eval'( 'sha256-[^']+')*; /);
+    // The page has no inline script; the one hash source (the empty script's)
+    // is what keeps 'unsafe-inline' from admitting injected script markup.
+    assert.match(policy, /^default-src 'self'; script-src 'self' 'unsafe-inline' 'unsafe-eval' 'sha256-47DEQpj8HBSa\+\/TImW\+5JCeuQeRkm5NMpJWZG3hSuFU='; /);
     assert.match(policy, /; connect-src 'self' ipc: ws:$/);
 
     const { port } = outside.address();
@@ -106,6 +108,17 @@ describe('the document', { timeout: 90000 }, () => {
     // Each load is refused by the header policy itself, not only by the page's own.
     const byHeader = violations.seen.filter((v) => v.policy === policy).map((v) => v.directive).sort();
     assert.deepEqual(byHeader, ['font-src', 'img-src', 'script-src-elem', 'style-src-elem']);
+  });
+
+  test('an inline script is refused', async () => {
+    const outcome = await app.session.execute(
+      `const seen = [];
+       document.addEventListener('securitypolicyviolation', (e) => seen.push(e.effectiveDirective));
+       const script = document.createElement('script');
+       script.textContent = 'window.__inlineRan = true;';
+       document.head.appendChild(script);
+       return new Promise((r) => setTimeout(() => r({ ran: window.__inlineRan === true, seen }), 300));`);
+    assert.deepEqual(outcome, { ran: false, seen: ['script-src-elem'] });
   });
 
   test('the bridge cannot be replaced by the page', async () => {

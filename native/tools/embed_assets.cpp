@@ -57,6 +57,11 @@ std::vector<EmbeddedFile> collect(const fs::path& root) {
             for (const auto script : vortak::tools::inline_scripts(data)) {
                 file.script_hashes.push_back(vortak::tools::sha256_source(script));
             }
+            // A page without inline scripts still gets one hash source, the
+            // empty script's: once a policy lists a hash source, browsers stop
+            // honouring its 'unsafe-inline', so script markup that finds its
+            // way into the page does not run.
+            if (file.script_hashes.empty()) file.script_hashes.push_back(vortak::tools::sha256_source(""));
         }
         files.push_back(std::move(file));
     }

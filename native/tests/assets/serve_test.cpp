@@ -23,8 +23,12 @@ constexpr std::string_view kPolicyWithHash =
     "default-src 'self'; script-src 'self' 'unsafe-inline' 'unsafe-eval' "
     "'sha256-GmTveGuAv11chPcqdzfSqATz0MXEtVPsS5yazF4Jshc='; style-src 'self' 'unsafe-inline'; "
     "font-src 'self'; img-src 'self' data:; connect-src 'self' ipc: ws:";
+// Pages without an inline script carry the empty script's hash source
+// (printf '' | openssl dgst -sha256 -binary | base64), which turns off the
+// policy's 'unsafe-inline'.
 constexpr std::string_view kPolicyWithoutHash =
-    "default-src 'self'; script-src 'self' 'unsafe-inline' 'unsafe-eval'; style-src 'self' 'unsafe-inline'; "
+    "default-src 'self'; script-src 'self' 'unsafe-inline' 'unsafe-eval' "
+    "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='; style-src 'self' 'unsafe-inline'; "
     "font-src 'self'; img-src 'self' data:; connect-src 'self' ipc: ws:";
 
 TEST(ServeFixture, TheHashedScriptIsTheFixturePagesInlineScript) {

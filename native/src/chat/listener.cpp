@@ -22,12 +22,12 @@ void Listener::run() {
 void Listener::accept_next() {
     if (!acceptor_.is_open()) return;
     acceptor_.async_accept(asio::make_strand(runtime_),
-                           [self = shared_from_this()](error_code ec, asio::ip::tcp::socket socket) {
+                           [self = shared_from_this()](error_code ec, Session::Socket socket) {
                                self->on_accept(ec, std::move(socket));
                            });
 }
 
-void Listener::on_accept(error_code ec, asio::ip::tcp::socket socket) {
+void Listener::on_accept(error_code ec, Session::Socket socket) {
     if (!acceptor_.is_open() || ec == asio::error::operation_aborted) return;
     if (ec) {
         log_error(hub_->app(), "Ошибка подключения: " + ec.message());

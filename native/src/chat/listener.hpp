@@ -2,6 +2,7 @@
 // The accept loop of one bound listening socket, on a strand of its own.
 
 #include "chat/hub.hpp"
+#include "chat/session.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -24,7 +25,7 @@ public:
 
 private:
     void accept_next();
-    void on_accept(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
+    void on_accept(boost::system::error_code ec, Session::Socket socket);
 
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::any_io_executor runtime_;

@@ -99,11 +99,18 @@ void Session::on_accept(error_code ec) {
 }
 
 void Session::read_next() {
-    ws_.async_read(buffer_, [self = shared_from_this()](error_code ec, std::size_t) { self->on_read(ec); });
+    const std::size_t step = buffer_.size() == 0 ? kFirstReadBytes : kNextReadBytes;
+    ws_.async_read_some(buffer_, step,
+                        [self = shared_from_this()](error_code ec, std::size_t) { self->on_read(ec); });
 }
 
 void Session::on_read(error_code ec) {
     if (ec) return leave();
+    if (ws_.is_message_done()) on_message();
+    if (!ended_) read_next();
+}
+
+void Session::on_message() {
     if (ws_.got_text()) {
         auto data = buffer_.cdata();
         on_text({static_cast<const char*>(data.data()), data.size()});
@@ -111,7 +118,6 @@ void Session::on_read(error_code ec) {
     // Idle connections hold no read buffer.
     buffer_.consume(buffer_.size());
     buffer_.shrink_to_fit();
-    if (!ended_) read_next();
 }
 
 void Session::on_text(std::string_view text) {

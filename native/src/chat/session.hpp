@@ -21,6 +21,10 @@ namespace vortak::chat {
 
 // The largest message a client may send; larger ones end the connection.
 inline constexpr std::size_t kMaxMessageBytes = 64u * 1024 * 1024;
+// A connection waiting for its next message holds a read buffer of this size
+// (most chat lines fit); a longer message is read on in larger steps.
+inline constexpr std::size_t kFirstReadBytes = 512;
+inline constexpr std::size_t kNextReadBytes = 64 * 1024;
 // A connection whose peer does not read is closed once its queue holds more
 // than this many frames or bytes (the bytes count each queued frame in full).
 inline constexpr std::size_t kMaxQueuedFrames = 8192;
@@ -50,6 +54,7 @@ private:
     void on_accept(boost::system::error_code ec);
     void read_next();
     void on_read(boost::system::error_code ec);
+    void on_message();
     void on_text(std::string_view text);
     void take_greeting(std::string_view text);
     void leave();

@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev
   # desktop shell
   libwebkit2gtk-4.1-dev librsvg2-bin
+  # run-time fonts: Russian text in the document falls back to Liberation Sans and Mono
+  fonts-liberation
   # tests: virtual display, window manager, WebDriver, screenshots, outside clients
   xvfb xauth openbox xdotool x11-utils imagemagick webkit2gtk-driver
   chromium python3-websockets

@@ -23,7 +23,9 @@ TEST_P(PortTable, DecodesAnIntegerFrom0To65535AndNothingElse) {
     ArgumentDecoder decoder(args);
     const auto port = decoder.port("port");
     EXPECT_EQ(decoder.ok(), c.ok);
-    if (c.ok) EXPECT_EQ(port, c.port);
+    if (c.ok) {
+        EXPECT_EQ(port, c.port);
+    }
     EXPECT_EQ(decoder.problem(), c.problem);
 }
 
@@ -67,7 +69,9 @@ TEST_P(TextTable, DecodesAJsonString) {
     ArgumentDecoder decoder(args);
     const auto value = decoder.text("msg");
     EXPECT_EQ(decoder.ok(), c.ok);
-    if (c.ok) EXPECT_EQ(value, c.value);
+    if (c.ok) {
+        EXPECT_EQ(value, c.value);
+    }
     EXPECT_EQ(decoder.problem(), c.problem);
 }
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace vortak::test {
 namespace {
 
@@ -108,6 +111,53 @@ TEST_F(Relay, ConnectionThatDoesNotReadIsClosedAtTheQueueBound) {
     while ((got = late->read()) && *got == line) {
     }
     EXPECT_EQ(got, chat_json("S", "hi"));
+}
+
+}  // namespace
+}  // namespace vortak::test
+
+namespace vortak::test {
+namespace {
+
+// Several clients chatting at once, each on its own thread: every line reaches
+// every other client once, in its sender's order, and none comes back.
+TEST_F(Relay, ConcurrentSendersEachReachEveryOtherClientInOrder) {
+    constexpr int kClients = 6, kLines = 40;
+    const auto port = start();
+    std::vector<std::unique_ptr<WsClient>> clients;
+    for (int i = 0; i < kClients; ++i) clients.push_back(join(port, "c" + std::to_string(i)));
+    ASSERT_TRUE(sink_->wait_for_prefix("Всего подключений: " + std::to_string(kClients)));
+
+    std::vector<std::vector<int>> next_from(kClients, std::vector<int>(kClients, 0));
+    std::vector<int> errors(kClients, 0);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kClients; ++i) {
+            threads.emplace_back([&, i] {
+                auto& client = *clients[i];
+                for (int n = 0; n < kLines; ++n)
+                    if (client.send_text(chat_json("x", std::to_string(n)))) ++errors[i];
+                for (int got = 0; got < (kClients - 1) * kLines; ++got) {
+                    auto frame = client.read(20s);
+                    if (!frame) {
+                        ++errors[i];
+                        return;
+                    }
+                    auto m = boost::json::parse(*frame);
+                    const int from = std::stoi(std::string(m.at("author").as_string()).substr(1));
+                    const int n = std::stoi(std::string(m.at("text").as_string()));
+                    if (from == i || n != next_from[i][from]) ++errors[i];
+                    next_from[i][from] = n + 1;
+                }
+            });
+        }
+    }
+    for (int i = 0; i < kClients; ++i) {
+        EXPECT_EQ(errors[i], 0) << "client " << i;
+        for (int from = 0; from < kClients; ++from)
+            EXPECT_EQ(next_from[i][from], from == i ? 0 : kLines) << i << " from " << from;
+    }
+    EXPECT_EQ(sink_->count_prefix("Сообщение от "), std::size_t{kClients * kLines});
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ public:
     // Stops every connection; joins after this are refused.
     void stop();
 
+    // Set under the state's lock when stop_server empties the roster; read
+    // under the same lock before a greeting enters the roster.
+    void mark_stopping() noexcept { stopping_ = true; }
+    bool stopping() const noexcept { return stopping_; }
+
 private:
     struct Member {
         std::weak_ptr<Session> session;
@@ -48,6 +53,7 @@ private:
     std::mutex mutex_;
     std::unordered_map<const Session*, Member> members_;
     bool stopped_ = false;
+    bool stopping_ = false;  // guarded by the shared state's mutex
 };
 
 // The chat's relay step: a `Chat` (author already replaced by the sender's

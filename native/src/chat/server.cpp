@@ -24,6 +24,8 @@ public:
     ChatServer(std::shared_ptr<Listener> listener, std::shared_ptr<Hub> hub)
         : listener_(std::move(listener)), hub_(std::move(hub)) {}
 
+    void mark_stopping() noexcept override { hub_->mark_stopping(); }
+
     void stop(std::function<void()> released) override {
         listener_->close(std::move(released));
         hub_->stop();

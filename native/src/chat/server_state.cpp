@@ -41,6 +41,7 @@ std::vector<std::shared_ptr<RunningServer>> SharedServerState::take_for_stop() {
     if (!state_.is_running) return {};
     state_.is_running = false;
     state_.clients.clear();
+    for (const auto& server : running_) server->mark_stopping();
     return std::exchange(running_, {});
 }
 

@@ -39,6 +39,9 @@ struct ServerState {
 class RunningServer {
 public:
     virtual ~RunningServer() = default;
+    // Called under the state's lock as the roster is cleared: greetings that
+    // arrive from now on must not add to the roster.
+    virtual void mark_stopping() noexcept = 0;
     // Closes the listener and every connection. `released` runs once the
     // listening socket is closed, so the port can be bound again.
     virtual void stop(std::function<void()> released) = 0;

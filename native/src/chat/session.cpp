@@ -136,8 +136,15 @@ void Session::on_text(std::string_view text) {
 }
 
 void Session::take_greeting(std::string_view text) {
+    // A greeting that crosses stop_server is not taken: the connection is
+    // about to close and must not reappear in the emptied roster.
+    const bool taken = hub_->state().with_state([&](ServerState& s) {
+        if (hub_->stopping()) return false;
+        s.clients.insert_or_assign(key_, ClientInfo{std::string(text), peer_});
+        return true;
+    });
+    if (!taken) return;
     name_ = text;
-    hub_->state().with_state([&](ServerState& s) { s.clients.insert_or_assign(key_, ClientInfo{name_, peer_}); });
     hub_->mark_named(this);
     log_info(hub_->app(), "Подключился: " + name_ + " (" + key_ + ")");
     auto users = hub_->state().user_names();

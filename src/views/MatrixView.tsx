@@ -1,9 +1,11 @@
 import { useMemo, type ReactElement } from 'react'
 import { EmptyState } from '../components/EmptyState'
-import { TaskCard, type TaskAction } from '../components/TaskCard'
+import type { TaskAction } from '../components/TaskCard'
 import { useProgressiveCount } from '../hooks/useProgressiveCount'
 import { isOverdue, overdueEpoch } from '../lib/dates'
 import type { Task } from '../lib/task'
+import { CardBlock } from './CardBlock'
+import { splitIntoBlocks } from './cardBlocks'
 import { Quadrant } from './Quadrant'
 import { QUADRANTS } from './quadrants'
 
@@ -34,9 +36,11 @@ function QuadrantTasks({ id, listed, now, filterKey, ...handlers }: QuadrantTask
       {listed.length === 0 ? (
         <EmptyState text="НЕТ ЗАДАЧ В КВАДРАНТЕ" />
       ) : (
-        listed
-          .slice(0, shown)
-          .map((task) => <TaskCard key={task.id} task={task} overdue={isOverdue(task, now)} {...handlers} />)
+        splitIntoBlocks(listed, shown).map((block, i) => (
+          // Blocks are keyed by position: a card moves to the next block
+          // only when a task before it is added or removed.
+          <CardBlock key={i} tasks={block} overdue={block.map((task) => isOverdue(task, now))} {...handlers} />
+        ))
       )}
     </div>
   )

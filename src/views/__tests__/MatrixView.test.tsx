@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
 import { FIRST_BATCH } from '../../hooks/useProgressiveCount'
 import { MatrixView } from '../MatrixView'
+import { BLOCK_SIZE } from '../cardBlocks'
 
 function task(id: string, quadrant: string, title = id): Task {
   return { id, title, priority: 'low', status: 'backlog', quadrant, completed: false, createdAt: '' }
@@ -94,6 +95,40 @@ describe('MatrixView with a long list', () => {
     const changed = many.map((t, i) => (i === 250 ? { ...t, completed: true } : t))
     update(changed, all)
     expect(cardIds()).toHaveLength(300)
+  })
+
+  it('groups the cards of a quadrant in blocks of at most BLOCK_SIZE, in list order', () => {
+    const { cardIds, drain, container } = renderGrowing(many, all)
+    drain()
+    const blocks = [...container.querySelectorAll('#q2-tasks > .q-block')]
+    expect(blocks).toHaveLength(Math.ceil(many.length / BLOCK_SIZE))
+    blocks.forEach((block) => {
+      expect(block.querySelectorAll(':scope > .task-card').length).toBeLessThanOrEqual(BLOCK_SIZE)
+    })
+    expect(container.querySelectorAll('#q2-tasks .task-card')).toHaveLength(many.length)
+    expect(cardIds()).toEqual(many.map((t) => t.id))
+  })
+
+  it('keeps the order across blocks when a task early in the list is removed or added', () => {
+    const { cardIds, drain, update } = renderGrowing(many, all)
+    drain()
+    const removed = many.filter((_, i) => i !== 3)
+    update(removed, all)
+    expect(cardIds()).toEqual(removed.map((t) => t.id))
+    const added = [task('new', 'q2'), ...removed]
+    update(added, all)
+    expect(cardIds()).toEqual(added.map((t) => t.id))
+  })
+
+  it('updates an edited card in place; no card element is replaced', () => {
+    const { drain, update, container } = renderGrowing(many, all)
+    drain()
+    const before = [...container.querySelectorAll('#q2-tasks .task-card')]
+    const changed = many.map((t, i) => (i === 250 ? { ...t, title: 'renamed' } : t))
+    update(changed, all)
+    const after = [...container.querySelectorAll('#q2-tasks .task-card')]
+    expect(after[250]).toHaveTextContent('renamed')
+    expect(after.filter((card, i) => card !== before[i])).toEqual([])
   })
 
   it('starts over in batches when the filter changes', () => {

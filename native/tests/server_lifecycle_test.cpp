@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace vortak::test {
 namespace {
 
@@ -114,10 +116,15 @@ TEST_F(Lifecycle, StopAnswersAfterTheListenerIsClosed) {
 // two server tasks on one port.
 TEST_F(Lifecycle, TwoServerTasksOnOnePortLeaveOneServerRunning) {
     const auto port = free_port();
-    chat::start_chat_server(ctx_.runtime, state_, port, app_);
-    chat::start_chat_server(ctx_.runtime, state_, port, app_);
-    ASSERT_TRUE(sink_->wait_for_prefix("WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port)));
-    ASSERT_TRUE(sink_->wait_for_prefix("Ошибка запуска сервера: Address already in use"));
+    // The running flag is set after the bind's log line: wait for both
+    // tasks' bind outcomes, not for the lines.
+    std::promise<void> first_done, second_done;
+    chat::start_chat_server(ctx_.runtime, state_, port, app_, [&](auto) { first_done.set_value(); });
+    chat::start_chat_server(ctx_.runtime, state_, port, app_, [&](auto) { second_done.set_value(); });
+    first_done.get_future().wait();
+    second_done.get_future().wait();
+    EXPECT_EQ(sink_->count_prefix("WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port)), 1u);
+    EXPECT_EQ(sink_->count_prefix("Ошибка запуска сервера: Address already in use"), 1u);
     EXPECT_TRUE(status().value.at("isRunning").as_bool());
     EXPECT_TRUE(stop().ok);
     EXPECT_EQ(start(port), port);

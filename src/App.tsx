@@ -1,4 +1,4 @@
-import { useCallback, useDeferredValue, useLayoutEffect, useRef, useState, type ReactElement } from 'react'
+import { useCallback, useDeferredValue, useLayoutEffect, useMemo, useRef, useState, type ReactElement } from 'react'
 import { BootScreen } from './components/BootScreen'
 import { FilterBar } from './components/FilterBar'
 import { Header } from './components/Header'
@@ -12,6 +12,7 @@ import { usePersistedState } from './hooks/usePersistedState'
 import { useSaveHealth } from './hooks/useSaveHealth'
 import { useTaskStore } from './hooks/useTaskStore'
 import { countTasks } from './lib/counters'
+import { overdueEpoch } from './lib/dates'
 import { filterTaskList } from './lib/filterTasks'
 import { columnsPref, networkModePref, tagsPref, themePref, usernamePref } from './lib/preferences'
 import type { Task } from './lib/task'
@@ -88,7 +89,11 @@ export function App(): ReactElement {
     [deferredQuery, activeFilter, customTags],
   )
 
-  const counters = countTasks(tasks, clockTime)
+  // Counting thousands of tasks every second costs a good part of a tick; the
+  // overdue count can only change when the epoch does.
+  const epoch = overdueEpoch(clockTime)
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const counters = useMemo(() => countTasks(tasks, clockTime), [tasks, epoch])
 
   const renderView = (): ReactElement => {
     switch (activeView) {

@@ -6,6 +6,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
@@ -35,7 +36,7 @@ std::string address_text(const asio::ip::tcp::endpoint& ep) {
 
 Session::Session(Socket socket, std::shared_ptr<Hub> hub) : ws_(std::move(socket)), hub_(std::move(hub)) {
     error_code ec;
-    peer_ = ws_.next_layer().remote_endpoint(ec);
+    peer_ = beast::get_lowest_layer(ws_).remote_endpoint(ec);
     key_ = address_text(peer_);
 }
 
@@ -64,8 +65,7 @@ void Session::on_request(error_code ec) {
     }
 
     ws_.read_message_max(kMaxMessageBytes);
-    // Each outgoing message goes out as one frame, written straight from the
-    // shared encoding without a per-connection write buffer.
+    // Each outgoing message goes out as one frame.
     ws_.auto_fragment(false);
     ws_.async_accept(req, [self = shared_from_this()](error_code ec) { self->on_accept(ec); });
 }
@@ -80,7 +80,8 @@ void Session::refuse(std::string reason) {
     res->keep_alive(false);
     res->body() = "Forbidden: " + reason + "\n";
     res->prepare_payload();
-    http::async_write(ws_.next_layer(), *res, [self = shared_from_this(), res](error_code, std::size_t) {
+    // Straight on the socket, so the answer is sent before the socket closes.
+    http::async_write(beast::get_lowest_layer(ws_), *res, [self = shared_from_this(), res](error_code, std::size_t) {
         self->close_socket();
     });
 }

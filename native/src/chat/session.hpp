@@ -3,6 +3,7 @@
 // the greeting, reading chat lines, the outgoing queue and the leave path. All
 // of it runs on the connection's own strand.
 
+#include "chat/buffered_stream.hpp"
 #include "chat/hub.hpp"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -67,7 +68,7 @@ private:
     void close_socket();
     void do_stop();
 
-    boost::beast::websocket::stream<Socket> ws_;
+    boost::beast::websocket::stream<BufferedStream> ws_;
     const std::shared_ptr<Hub> hub_;
     boost::asio::ip::tcp::endpoint peer_;
     std::string key_;   // the peer address text, the roster key

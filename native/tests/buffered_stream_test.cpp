@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,11 +71,33 @@ protected:
         next_(0);
     }
 
+    // A WebSocket client and a buffered WebSocket server joined over
+    // loopback with the handshake done, both with small socket buffers so
+    // that flushes are still at work when later frames are written.
+    void connect_websockets() {
+        tcp::acceptor acceptor(io_, {asio::ip::address_v4::loopback(), 0});
+        ws_client_.emplace(io_);
+        ws_client_->next_layer().connect(acceptor.local_endpoint());
+        ws_server_.emplace(acceptor.accept());
+
+        error_code accept_ec, handshake_ec;
+        ws_server_->async_accept([&](error_code ec) { accept_ec = ec; });
+        ws_client_->async_handshake("127.0.0.1", "/", [&](error_code ec) { handshake_ec = ec; });
+        io_.run();
+        ASSERT_FALSE(accept_ec);
+        ASSERT_FALSE(handshake_ec);
+
+        ws_server_->next_layer().next_layer().set_option(asio::socket_base::send_buffer_size(4096));
+        ws_client_->next_layer().set_option(asio::socket_base::receive_buffer_size(4096));
+    }
+
     asio::io_context io_;
     tcp::socket peer_{io_};
     std::optional<BufferedStream> stream_;
     std::function<void(std::size_t)> next_;
     std::vector<std::pair<error_code, std::size_t>> results_;
+    std::optional<websocket::stream<tcp::socket>> ws_client_;
+    std::optional<websocket::stream<BufferedStream>> ws_server_;
 };
 
 TEST_F(BufferedStreamTest, WritesArriveWholeAndInOrderAndTheIdleStreamKeepsNoBuffer) {
@@ -166,23 +189,13 @@ TEST_F(BufferedStreamTest, AfterAFailedSendEveryWriteReportsTheFailure) {
 }
 
 TEST_F(BufferedStreamTest, ClosingSendsTheQueuedMessagesAndTheCloseFrameBeforeTearingDown) {
-    tcp::acceptor acceptor(io_, {asio::ip::address_v4::loopback(), 0});
-    websocket::stream<tcp::socket> client(io_);
-    client.next_layer().connect(acceptor.local_endpoint());
-    websocket::stream<BufferedStream> server(acceptor.accept());
-
-    error_code accept_ec, handshake_ec;
-    server.async_accept([&](error_code ec) { accept_ec = ec; });
-    client.async_handshake("127.0.0.1", "/", [&](error_code ec) { handshake_ec = ec; });
-    io_.run();
-    ASSERT_FALSE(accept_ec);
-    ASSERT_FALSE(handshake_ec);
+    ASSERT_NO_FATAL_FAILURE(connect_websockets());
+    auto& client = *ws_client_;
+    auto& server = *ws_server_;
 
     // Several messages, then the close straight after the last write; with
     // small socket buffers the flushes are still at work when the close frame
     // is written behind them.
-    server.next_layer().next_layer().set_option(asio::socket_base::send_buffer_size(4096));
-    client.next_layer().set_option(asio::socket_base::receive_buffer_size(4096));
     std::vector<std::string> sent = {message(1), message(2), std::string(200000, 'x'), message(3)};
     std::size_t written = 0;
     error_code write_ec, close_ec;
@@ -237,23 +250,14 @@ TEST_F(BufferedStreamTest, ClosingSendsTheQueuedMessagesAndTheCloseFrameBeforeTe
 }
 
 TEST_F(BufferedStreamTest, TheCloseAnswerToAPeersCloseReachesThePeerBehindTheQueuedBytes) {
-    tcp::acceptor acceptor(io_, {asio::ip::address_v4::loopback(), 0});
-    websocket::stream<tcp::socket> client(io_);
-    client.next_layer().connect(acceptor.local_endpoint());
-    websocket::stream<BufferedStream> server(acceptor.accept());
-    error_code accept_ec, handshake_ec;
-    server.async_accept([&](error_code ec) { accept_ec = ec; });
-    client.async_handshake("127.0.0.1", "/", [&](error_code ec) { handshake_ec = ec; });
-    io_.run();
-    ASSERT_FALSE(accept_ec);
-    ASSERT_FALSE(handshake_ec);
+    ASSERT_NO_FATAL_FAILURE(connect_websockets());
+    auto& client = *ws_client_;
+    auto& server = *ws_server_;
 
     // A message that fits the write buffer, so its write is done at once,
     // but whose bytes are still being flushed when the server answers the
     // client's close: the answer goes behind them, and the socket is torn
     // down only once it is out.
-    server.next_layer().next_layer().set_option(asio::socket_base::send_buffer_size(4096));
-    client.next_layer().set_option(asio::socket_base::receive_buffer_size(4096));
     const std::string big(chat::kWriteBufferBytes - 100, 'x');
     error_code write_ec, server_read_ec, client_close_ec;
     bool client_closed = false;

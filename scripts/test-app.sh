@@ -27,14 +27,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it to the given fd.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-read -r -t 10 -u "$display_fd" display || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-exec {display_fd}<&-
-export DISPLAY=":$display"
+source scripts/lib/xvfb.sh
+start_xvfb "$work/xvfb.log"
 
 # A window manager: without one, minimise and maximise do nothing.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &

@@ -52,13 +52,8 @@ binary_bytes=$(stat -c %s "$work/vortak-7")
 program="$work/vortak-7"
 g++ -std=c++20 -O2 -o "$work/measure" bench/app/measure.cpp -lX11
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-read -r -t 10 -u "$display_fd" display || { cat "$work/xvfb.log" >&2; exit 1; }
-exec {display_fd}<&-
-export DISPLAY=":$display"
+source scripts/lib/xvfb.sh
+start_xvfb "$work/xvfb.log"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 

@@ -66,3 +66,10 @@ export function playReminderSound(): void {
   playTone(CHIME_FIRST)
   window.setTimeout(() => playTone(CHIME_SECOND), CHIME_GAP_MS)
 }
+
+export const DROP_CLICK: Tone = { frequency: 800, startGain: 0.1, length: 0.1 }
+
+/** The short click that confirms a card dropped on a quadrant or a column. */
+export function playDropSound(): void {
+  playTone(DROP_CLICK)
+}

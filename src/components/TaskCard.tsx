@@ -1,3 +1,4 @@
+import type { DraggableAttributes, DraggableSyntheticListeners } from '@dnd-kit/core'
 import { memo, type MouseEvent, type ReactElement } from 'react'
 import { formatShortDate, isOverdue } from '../lib/dates'
 import { tagLabel } from '../lib/tags'
@@ -19,6 +20,10 @@ export interface TaskCardProps {
    * unchanged card skip re-rendering on every clock tick.
    */
   overdue?: boolean
+  /** Set by the drag layer on a card that can be picked up. */
+  nodeRef?: (element: HTMLElement | null) => void
+  dragListeners?: DraggableSyntheticListeners
+  dragAttributes?: DraggableAttributes
 }
 
 function textOf(value: unknown): string {
@@ -33,6 +38,9 @@ function TaskCardImpl({
   onClick,
   isOverlay = false,
   overdue,
+  nodeRef,
+  dragListeners,
+  dragAttributes,
 }: TaskCardProps): ReactElement {
   const tags = Array.isArray(task.tags) ? task.tags.map(textOf) : []
   const dueDate = typeof task.dueDate === 'string' && task.dueDate !== '' ? task.dueDate : undefined
@@ -53,6 +61,9 @@ function TaskCardImpl({
 
   return (
     <div
+      ref={nodeRef}
+      {...dragAttributes}
+      {...dragListeners}
       className={classes.join(' ')}
       data-id={task.id}
       onClick={() => onClick(task.id)}
@@ -62,7 +73,9 @@ function TaskCardImpl({
           <CheckMark />
         </button>
         <div className={priority ? `tc-priority ${priority}` : 'tc-priority'} />
-        <div className="tc-title">{textOf(task.title)}</div>
+        <div className="tc-title" title={textOf(task.title)}>
+          {textOf(task.title)}
+        </div>
         <div className="tc-actions">
           <button type="button" className="tc-btn" title="Редактировать" onClick={own(onEdit)} />
           <button type="button" className="tc-btn del" title="Удалить" onClick={own(onDelete)} />

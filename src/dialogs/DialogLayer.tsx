@@ -1,0 +1,47 @@
+import { createElement, type ComponentType, type ReactElement } from 'react'
+import type { DialogKind, OpenDialogs } from '../hooks/useDialogs'
+import type { DialogContext, DialogProps } from './dialogProps'
+
+/**
+ * Every dialog by its kind; `null` for a dialog not built yet, which then
+ * draws nothing while open. The mapped type refuses a missing kind.
+ */
+const DIALOGS: { [K in DialogKind]: ComponentType<DialogProps<K>> | null } = {
+  taskForm: null,
+  taskDetail: null,
+  guide: null,
+  reminders: null,
+  tags: null,
+  columns: null,
+  exportImport: null,
+}
+
+/** Document order, which is also the stacking order: a later dialog lies on top of an earlier one. */
+export const DIALOG_ORDER: readonly DialogKind[] = [
+  'taskForm',
+  'taskDetail',
+  'guide',
+  'reminders',
+  'tags',
+  'columns',
+  'exportImport',
+]
+
+export interface DialogLayerProps extends DialogContext {
+  open: OpenDialogs
+}
+
+function renderDialog<K extends DialogKind>(kind: K, { open, ...context }: DialogLayerProps): ReactElement | null {
+  const Dialog: ComponentType<DialogProps<K>> | null = DIALOGS[kind]
+  const dialog = open[kind]
+  if (!Dialog || !dialog) return null
+  // The reminder dialog is drawn only while it has something to list.
+  if (kind === 'reminders' && !context.reminders.reminderOpen) return null
+  const props: DialogProps<K> = { ...context, dialog, onClose: () => context.dialogs.close(kind) }
+  return createElement(Dialog, { key: kind, ...props })
+}
+
+/** The open dialogs, each present in the document only while open. */
+export function DialogLayer(props: DialogLayerProps): ReactElement {
+  return <>{DIALOG_ORDER.map((kind) => renderDialog(kind, props))}</>
+}

@@ -1,0 +1,132 @@
+import { useState, type ChangeEvent, type ReactElement } from 'react'
+import { EXPORT_MEDIA_TYPE, planImport, reindent, type ImportPlan } from '../lib/exportData'
+import { DialogFrame } from './DialogFrame'
+import { ArcDownIcon, DownloadIcon, UploadIcon } from './dialogIcons'
+
+export interface ExportDialogProps {
+  /** A fresh export text of the current data, built anew on each call. */
+  makeExportText: () => string
+  /** The download's file name for this moment. */
+  makeFileName: () => string
+  /** Applies a fully checked import: appends the tasks, replaces the lists given. */
+  onImport: (plan: ImportPlan) => void
+  onClose: () => void
+}
+
+export const IMPORT_OK = 'Данные успешно импортированы!'
+export const IMPORT_FAILED = 'Ошибка импорта: неверный формат данных'
+export const FILE_UNREADABLE = 'Ошибка чтения файла'
+
+/** Offers a text for download through a temporary object URL. */
+export function downloadText(text: string, fileName: string, mediaType: string): void {
+  const url = URL.createObjectURL(new Blob([text], { type: mediaType }))
+  try {
+    const link = document.createElement('a')
+    link.href = url
+    link.download = fileName
+    link.style.display = 'none'
+    document.body.appendChild(link)
+    link.click()
+    link.remove()
+  } finally {
+    // The download has taken its own reference by now.
+    setTimeout(() => URL.revokeObjectURL(url), 0)
+  }
+}
+
+export function ExportDialog({ makeExportText, makeFileName, onImport, onClose }: ExportDialogProps): ReactElement {
+  // The text area opens holding the current data.
+  const [text, setText] = useState(makeExportText)
+
+  const chooseFile = async (e: ChangeEvent<HTMLInputElement>) => {
+    const input = e.currentTarget
+    const file = input.files?.[0]
+    if (!file) return
+    let content: string
+    try {
+      content = await file.text()
+    } catch {
+      window.alert(FILE_UNREADABLE)
+      return
+    }
+    const indented = reindent(content)
+    if (indented === null) window.alert(FILE_UNREADABLE)
+    else setText(indented)
+    // The same file chosen again is read again.
+    input.value = ''
+  }
+
+  const runImport = () => {
+    const result = planImport(text)
+    if (!result.ok) {
+      window.alert(IMPORT_FAILED)
+      return
+    }
+    onImport(result.plan)
+    window.alert(IMPORT_OK)
+    onClose()
+  }
+
+  return (
+    <DialogFrame
+      id="modal-export"
+      wide
+      icon={<ArcDownIcon />}
+      title="ЭКСПОРТ / ИМПОРТ ДАННЫХ"
+      onClose={onClose}
+      footer={
+        <button type="button" className="btn-cancel" onClick={onClose}>
+          ЗАКРЫТЬ
+        </button>
+      }
+    >
+      <div className="guide-section">
+        <h4 className="export-heading">
+          <DownloadIcon />
+          ЭКСПОРТ
+        </h4>
+        <p className="dialog-hint">
+          Сохраните все задачи, теги и колонки в JSON файл для резервного копирования или переноса.
+        </p>
+        <button
+          type="button"
+          className="btn-save export-download"
+          onClick={() => downloadText(makeExportText(), makeFileName(), EXPORT_MEDIA_TYPE)}
+        >
+          📥 СКАЧАТЬ ФАЙЛ
+        </button>
+        <button type="button" className="btn-cancel" onClick={() => setText(makeExportText())}>
+          📋 В БУФЕР ОБМЕНА
+        </button>
+      </div>
+      <div className="guide-section">
+        <h4 className="import-heading">
+          <UploadIcon />
+          ИМПОРТ
+        </h4>
+        <p className="dialog-hint">Загрузите данные из JSON файла или вставьте JSON текст вручную.</p>
+        <input
+          type="file"
+          accept=".json"
+          className="import-file"
+          aria-label="Файл для импорта"
+          onChange={(e) => void chooseFile(e)}
+        />
+        <textarea
+          className="form-textarea export-text"
+          aria-label="JSON данные"
+          placeholder="Или вставьте JSON данные сюда..."
+          value={text}
+          onChange={(e) => setText(e.target.value)}
+        />
+        <button type="button" className="btn-save import-run" onClick={runImport}>
+          📤 ЗАГРУЗИТЬ ДАННЫЕ
+        </button>
+      </div>
+      <div className="dialog-note">
+        💡 Экспортированные данные включают: все задачи, пользовательские теги, пользовательские колонки и дату
+        экспорта.
+      </div>
+    </DialogFrame>
+  )
+}

@@ -1,0 +1,23 @@
+import type { CardActions } from '../hooks/useCardActions'
+import type { DialogKind, DialogOf, Dialogs } from '../hooks/useDialogs'
+import type { Preferences } from '../hooks/usePreferences'
+import type { Reminders } from '../hooks/useReminders'
+import type { TaskStore } from '../hooks/useTaskStore'
+import type { Task } from '../lib/task'
+
+/** What the application hands every dialog; a dialog takes the members it needs. */
+export interface DialogContext {
+  tasks: readonly Task[]
+  store: Omit<TaskStore, 'tasks'>
+  preferences: Preferences
+  reminders: Reminders
+  cardActions: CardActions
+  /** To open another dialog from this one (the detail's edit button opens the form). */
+  dialogs: Pick<Dialogs, 'show' | 'close'>
+}
+
+/** The props of the dialog of kind `K`: the open dialog with its argument, and how it closes itself. */
+export interface DialogProps<K extends DialogKind> extends DialogContext {
+  dialog: DialogOf<K>
+  onClose: () => void
+}

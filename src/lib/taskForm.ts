@@ -1,0 +1,98 @@
+import type { Priority, QuadrantId, Task, TaskFields } from './task'
+import { viewOfTask } from './taskFields'
+
+/** What the task form's controls show; `estimate` is the number field's text. */
+export interface TaskForm {
+  title: string
+  description: string
+  priority: Priority
+  status: string
+  quadrant: QuadrantId
+  dueDate: string
+  dueTime: string
+  estimate: string
+  tags: string[]
+}
+
+export function defaultTaskForm(): TaskForm {
+  return {
+    title: '',
+    description: '',
+    priority: 'medium',
+    status: 'backlog',
+    quadrant: 'q2',
+    dueDate: '',
+    dueTime: '',
+    estimate: '',
+    tags: [],
+  }
+}
+
+/** Choosing a priority in the form also sets the quadrant that goes with it. */
+export const PRIORITY_QUADRANT: Readonly<Record<Priority, QuadrantId>> = {
+  critical: 'q1',
+  high: 'q2',
+  medium: 'q3',
+  low: 'q4',
+}
+
+/** A form opened on a new task may start with a day and hour already chosen. */
+export interface NewTaskPreset {
+  dueDate?: string
+  dueTime?: string
+}
+
+export function newTaskForm(preset?: NewTaskPreset): TaskForm {
+  return { ...defaultTaskForm(), dueDate: preset?.dueDate ?? '', dueTime: preset?.dueTime ?? '' }
+}
+
+/** The form filled from a stored task; fields of the wrong type show as the defaults. */
+export function formFromTask(task: Task): TaskForm {
+  const v = viewOfTask(task)
+  return {
+    title: v.title,
+    description: v.description,
+    priority: v.priority,
+    status: v.status,
+    quadrant: v.quadrant,
+    dueDate: v.dueDate ?? '',
+    dueTime: v.dueTime ?? '',
+    estimate: v.estimate === undefined ? '' : String(v.estimate),
+    tags: [...v.tags],
+  }
+}
+
+export function withPriority(form: TaskForm, priority: Priority): TaskForm {
+  return { ...form, priority, quadrant: PRIORITY_QUADRANT[priority] }
+}
+
+/** Switches a tag: off when on, else on at the end, so the order is the order of switching on. */
+export function toggleTag(tags: readonly string[], tag: string): string[] {
+  return tags.includes(tag) ? tags.filter((t) => t !== tag) : [...tags, tag]
+}
+
+/**
+ * The field set a save stores, or null when the title is empty after trimming
+ * (such a save is ignored). The title itself is kept as typed. Empty optional
+ * fields are given as undefined, so an edit removes them from the stored task.
+ */
+export function fieldsFromForm(form: TaskForm): Omit<TaskFields, 'completed'> | null {
+  if (form.title.trim() === '') return null
+  const estimate = form.estimate.trim() === '' ? undefined : Number(form.estimate)
+  return {
+    title: form.title,
+    description: form.description,
+    priority: form.priority,
+    status: form.status,
+    quadrant: form.quadrant,
+    tags: [...form.tags],
+    dueDate: form.dueDate === '' ? undefined : form.dueDate,
+    dueTime: form.dueTime === '' ? undefined : form.dueTime,
+    estimate: estimate === undefined || Number.isNaN(estimate) ? undefined : estimate,
+  }
+}
+
+/** Drops the fields given as undefined, so a new task is stored without them. */
+export function withoutAbsent<T extends object>(fields: T): T {
+  return Object.fromEntries(Object.entries(fields).filter(([, v]) => v !== undefined)) as T
+}

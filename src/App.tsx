@@ -1,24 +1,24 @@
-import { useCallback, useDeferredValue, useLayoutEffect, useMemo, useRef, useState, type ReactElement } from 'react'
+import { useCallback, useMemo, useState, type ReactElement } from 'react'
 import { BootScreen } from './components/BootScreen'
 import { FilterBar } from './components/FilterBar'
 import { Header } from './components/Header'
 import { StatusBar } from './components/StatusBar'
+import { DialogLayer } from './dialogs/DialogLayer'
 import { useBoot } from './hooks/useBoot'
-import { useClock } from './hooks/useClock'
-import { useDialogState } from './hooks/useDialogState'
+import { useCardActions } from './hooks/useCardActions'
+import { useClockSource, useOverdueNow } from './hooks/useClock'
+import { useDialogs } from './hooks/useDialogs'
 import { useHotkeys } from './hooks/useHotkeys'
 import { useNativeWindow } from './hooks/useNativeWindow'
-import { usePersistedState } from './hooks/usePersistedState'
+import { usePreferences } from './hooks/usePreferences'
+import { useReminders } from './hooks/useReminders'
 import { useSaveHealth } from './hooks/useSaveHealth'
+import { useTaskFilter } from './hooks/useTaskFilter'
 import { useTaskStore } from './hooks/useTaskStore'
 import { countTasks } from './lib/counters'
-import { overdueEpoch } from './lib/dates'
-import { filterTaskList } from './lib/filterTasks'
-import { columnsPref, networkModePref, tagsPref, themePref, usernamePref } from './lib/preferences'
-import type { Task } from './lib/task'
+import type { TaskPreset } from './lib/task'
 import type { ViewId } from './lib/views'
-import { EmptyView } from './views/EmptyView'
-import { MatrixView } from './views/MatrixView'
+import { ViewSwitch } from './views/ViewSwitch'
 
 /**
  * The root of the document: owns every piece of application state and hands
@@ -30,128 +30,85 @@ import { MatrixView } from './views/MatrixView'
  */
 export function App(): ReactElement {
   const saveHealth = useSaveHealth()
-  const { tasks, toggleComplete, deleteTask } = useTaskStore(saveHealth.report)
-  const { appWindow, bridgeAvailable } = useNativeWindow()
-  const preferences = {
-    userName: usePersistedState(usernamePref, saveHealth.report),
-    networkMode: usePersistedState(networkModePref, saveHealth.report),
-    customColumns: usePersistedState(columnsPref, saveHealth.report),
-    darkMode: usePersistedState(themePref, saveHealth.report),
-    customTags: usePersistedState(tagsPref, saveHealth.report),
-  }
+  const store = useTaskStore(saveHealth.report)
+  const { tasks } = store
+  const nativeWindow = useNativeWindow()
+  const preferences = usePreferences(saveHealth.report)
   const [darkMode, setDarkMode] = preferences.darkMode
   const [customTags] = preferences.customTags
-  const dialogs = useDialogState()
-  const { setEditingTaskId, setSelectedTaskId, setGuideOpen } = dialogs
-
+  const dialogs = useDialogs(tasks)
+  const reminders = useReminders(dialogs)
+  const cardActions = useCardActions(store, dialogs)
   const [activeView, setActiveView] = useState<ViewId>('matrix')
-  const [activeFilter, setActiveFilter] = useState('all')
-  const [searchQuery, setSearchQuery] = useState('')
+  const filter = useTaskFilter(customTags)
   const { booting, bootLines, bootProgress } = useBoot()
-  const clockTime = useClock()
+  // The clock ticks outside this component: only what shows the time
+  // subscribes to every tick; the page follows the overdue moment.
+  const clock = useClockSource()
+  const overdueNow = useOverdueNow(clock)
+  const counters = useMemo(() => countTasks(tasks, overdueNow), [tasks, overdueNow])
 
-  // Card handlers keep their identity for the life of the page, so the cards
-  // can skip re-rendering on clock ticks; they read the latest list here.
-  const tasksRef = useRef<Task[]>(tasks)
-  useLayoutEffect(() => {
-    tasksRef.current = tasks
-  }, [tasks])
-
-  const openNewTask = useCallback(() => setEditingTaskId('new'), [setEditingTaskId])
-  const openTaskForEdit = useCallback(
-    (id: string) => {
-      if (tasksRef.current.some((t) => t.id === id)) setEditingTaskId(id)
-    },
-    [setEditingTaskId],
-  )
-  const showTaskDetail = useCallback((id: string) => setSelectedTaskId(id), [setSelectedTaskId])
-  const confirmDeleteTask = useCallback(
-    (id: string) => {
-      if (!window.confirm('Удалить задачу?')) return
-      deleteTask(id)
-      setSelectedTaskId(null)
-    },
-    [deleteTask, setSelectedTaskId],
-  )
-  const closeOnEscape = useCallback(() => {
-    setEditingTaskId(null)
-    setGuideOpen(false)
-  }, [setEditingTaskId, setGuideOpen])
-  const toggleGuide = useCallback(() => setGuideOpen((open) => !open), [setGuideOpen])
-
-  useHotkeys({ taskFormOpen: dialogs.editingTaskId !== null, openNewTask, closeOnEscape, toggleGuide })
-
-  // The field shows every keystroke at once; the views filter by a deferred
-  // copy, so typing stays responsive while a long list is redrawn behind it.
-  const deferredQuery = useDeferredValue(searchQuery)
-  const filterTasks = useCallback(
-    (list: readonly Task[]) => filterTaskList(list, { searchQuery: deferredQuery, activeFilter, customTags }),
-    [deferredQuery, activeFilter, customTags],
-  )
-
-  // Counting thousands of tasks every second costs a good part of a tick; the
-  // overdue count can only change when the epoch does.
-  const epoch = overdueEpoch(clockTime)
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  const counters = useMemo(() => countTasks(tasks, clockTime), [tasks, epoch])
-
-  const renderView = (): ReactElement => {
-    switch (activeView) {
-      case 'matrix':
-        return (
-          <MatrixView
-            tasks={tasks}
-            filterTasks={filterTasks}
-            onEdit={openTaskForEdit}
-            onDelete={confirmDeleteTask}
-            onToggle={toggleComplete}
-            onClick={showTaskDetail}
-          />
-        )
-      default:
-        return <EmptyView id={`view-${activeView}`} />
-    }
-  }
+  const { show, toggle, close } = dialogs
+  const openNewTask = useCallback((preset?: TaskPreset) => show({ kind: 'taskForm', taskId: 'new', preset }), [show])
+  const closeOnEscape = useCallback(() => close('taskForm', 'guide'), [close])
+  const toggleGuide = useCallback(() => toggle({ kind: 'guide' }), [toggle])
+  useHotkeys({ taskFormOpen: dialogs.open.taskForm !== undefined, openNewTask, closeOnEscape, toggleGuide })
 
   return (
     <>
       {booting && <BootScreen lines={bootLines} progress={bootProgress} />}
       <Header
         activeView={activeView}
-        onSelectView={setActiveView}
-        totalCount={counters.total}
-        activeCount={counters.active}
-        soundEnabled={dialogs.soundEnabled}
-        darkMode={darkMode}
-        onHelp={() => setGuideOpen(true)}
-        onToggleSound={() => dialogs.setSoundEnabled((on) => !on)}
-        onToggleTheme={() => setDarkMode((dark) => !dark)}
-        onTags={() => dialogs.setTagsDialogOpen(true)}
-        onExport={() => dialogs.setExportDialogOpen(true)}
-        onNewTask={openNewTask}
-        onColumns={() => dialogs.setColumnsDialogOpen(true)}
-        appWindow={appWindow}
-        bridgeAvailable={bridgeAvailable}
+        counters={counters}
+        switches={{ soundEnabled: reminders.soundEnabled, darkMode }}
+        actions={{
+          selectView: setActiveView,
+          showGuide: () => show({ kind: 'guide' }),
+          toggleSound: reminders.toggleSound,
+          toggleTheme: () => setDarkMode((dark) => !dark),
+          showTags: () => show({ kind: 'tags' }),
+          showExportImport: () => show({ kind: 'exportImport' }),
+          newTask: () => openNewTask(),
+          showColumns: () => show({ kind: 'columns' }),
+        }}
+        nativeWindow={nativeWindow}
       />
       <main>
         <FilterBar
-          searchQuery={searchQuery}
-          onSearch={setSearchQuery}
-          activeFilter={activeFilter}
-          onFilter={setActiveFilter}
+          searchQuery={filter.searchQuery}
+          onSearch={filter.setSearchQuery}
+          activeFilter={filter.activeFilter}
+          onFilter={filter.setActiveFilter}
           customTags={customTags}
         />
-        {renderView()}
+        <ViewSwitch
+          view={activeView}
+          tasks={tasks}
+          filterTasks={filter.filterTasks}
+          cardActions={cardActions}
+          overdueNow={overdueNow}
+          clock={clock}
+          openNewTask={openNewTask}
+          store={store}
+          preferences={preferences}
+        />
       </main>
       <StatusBar
-        total={counters.total}
-        done={counters.done}
-        overdue={counters.overdue}
-        reminderCount={dialogs.reminderTasks.length}
-        reminderOpen={dialogs.reminderOpen}
-        onShowReminders={() => dialogs.setReminderOpen(true)}
-        clockTime={clockTime}
+        counters={counters}
+        reminderCount={reminders.reminderTasks.length}
+        reminderOpen={reminders.reminderOpen}
+        onShowReminders={reminders.openReminders}
+        clock={clock}
         saveFailing={saveHealth.failingKeys.length > 0}
+      />
+      <DialogLayer
+        open={dialogs.open}
+        tasks={tasks}
+        store={store}
+        preferences={preferences}
+        reminders={reminders}
+        cardActions={cardActions}
+        dialogs={dialogs}
       />
     </>
   )

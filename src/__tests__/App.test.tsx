@@ -6,15 +6,12 @@ import { App } from '../App'
 import { BOOT_LINES } from '../lib/bootLines'
 import { addDaysKey } from '../lib/dates'
 import type { Task } from '../lib/task'
+import { makeTask } from '../test/factories'
 
 afterEach(() => {
   vi.useRealTimers()
   vi.restoreAllMocks()
 })
-
-function task(id: string, fields: Partial<Task> = {}): Task {
-  return { id, title: id, priority: 'low', status: 'backlog', quadrant: 'q1', completed: false, createdAt: '', ...fields }
-}
 
 function renderApp(tasks?: Task[], tags?: string[]) {
   if (tasks) window.localStorage.setItem('vortak7_tasks', JSON.stringify(tasks))
@@ -92,10 +89,10 @@ describe('first start', () => {
 describe('counters', () => {
   const today = new Date()
   const tasks = [
-    task('late', { dueDate: addDaysKey(today, -1), title: 'alpha' }),
-    task('today', { dueDate: addDaysKey(today, 0), title: 'beta' }),
-    task('doneLate', { dueDate: addDaysKey(today, -3), completed: true, title: 'gamma' }),
-    task('plain', { title: 'delta' }),
+    makeTask({ id: 'late', dueDate: addDaysKey(today, -1), title: 'alpha' }),
+    makeTask({ id: 'today', dueDate: addDaysKey(today, 0), title: 'beta' }),
+    makeTask({ id: 'doneLate', dueDate: addDaysKey(today, -3), completed: true, title: 'gamma' }),
+    makeTask({ id: 'plain', title: 'delta' }),
   ]
 
   const counters = () => ({
@@ -127,9 +124,9 @@ describe('counters', () => {
 
 describe('filter bar and search', () => {
   const tasks = [
-    task('a', { title: 'Отчёт', priority: 'critical', tags: ['design'] }),
-    task('b', { title: 'deploy', description: 'написать ОТЧЁТ', priority: 'high', tags: ['dev', 'ops'] }),
-    task('c', { title: 'Встреча', priority: 'medium' }),
+    makeTask({ id: 'a', title: 'Отчёт', priority: 'critical', tags: ['design'] }),
+    makeTask({ id: 'b', title: 'deploy', description: 'написать ОТЧЁТ', priority: 'high', tags: ['dev', 'ops'] }),
+    makeTask({ id: 'c', title: 'Встреча', priority: 'medium' }),
   ]
 
   it('search in any case finds titles and descriptions', async () => {
@@ -274,7 +271,7 @@ describe('deleting from a card', () => {
   ])('asks "Удалить задачу?"; confirmed=$confirmed leaves $left', async ({ confirmed, left }) => {
     const user = userEvent.setup()
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(confirmed)
-    renderApp([task('a'), task('b')])
+    renderApp([makeTask({ id: 'a' }), makeTask({ id: 'b' })])
     await user.click(document.querySelector('[data-id="a"] .tc-btn.del') as Element)
     expect(confirm).toHaveBeenCalledWith('Удалить задачу?')
     expect(shownCards()).toEqual(left)
@@ -307,7 +304,7 @@ describe('overdue marks on a running page', () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval', 'Date'] })
     // Half a second before the last second of the due day begins.
     vi.setSystemTime(new Date(2026, 4, 1, 23, 59, 58, 500))
-    renderApp([task('due', { dueDate: '2026-05-01' })])
+    renderApp([makeTask({ id: 'due', dueDate: '2026-05-01' })])
     const due = () => document.querySelector('[data-id="due"] .tc-due') as Element
     expect(due()).not.toHaveClass('overdue')
     expect(byId('sb-overdue')?.textContent).toBe('0')

@@ -1,34 +1,43 @@
 import type { CSSProperties, ReactElement } from 'react'
-import type { NativeWindow } from '../lib/nativeBridge'
+import type { NativeWindowState } from '../hooks/useNativeWindow'
 import type { ViewId } from '../lib/views'
 import { runWindowOp } from '../lib/windowOps'
 import { ExportIcon, HelpIcon, HexLogo, MoonIcon, SoundOffIcon, SoundOnIcon, SunIcon, TagIcon } from './icons'
 import { NavTabs } from './NavTabs'
 import { WindowControls } from './WindowControls'
 
+export interface HeaderCounters {
+  total: number
+  active: number
+}
+
+/** What the header's buttons do. */
+export interface HeaderActions {
+  selectView: (view: ViewId) => void
+  showGuide: () => void
+  toggleSound: () => void
+  toggleTheme: () => void
+  showTags: () => void
+  showExportImport: () => void
+  newTask: () => void
+  showColumns: () => void
+}
+
 export interface HeaderProps {
   activeView: ViewId
-  onSelectView: (view: ViewId) => void
-  totalCount: number
-  activeCount: number
-  soundEnabled: boolean
-  darkMode: boolean
-  onHelp: () => void
-  onToggleSound: () => void
-  onToggleTheme: () => void
-  onTags: () => void
-  onExport: () => void
-  onNewTask: () => void
-  onColumns: () => void
-  appWindow: NativeWindow | null
-  bridgeAvailable: boolean
+  counters: HeaderCounters
+  /** The state the sound and theme buttons show. */
+  switches: { soundEnabled: boolean; darkMode: boolean }
+  actions: HeaderActions
+  nativeWindow: NativeWindowState
 }
 
 const cyan: CSSProperties = { color: 'var(--cyan)', borderColor: 'var(--cyan)' }
 const plain: CSSProperties = { color: 'var(--khaki)', borderColor: 'var(--border)' }
 
-export function Header(props: HeaderProps): ReactElement {
-  const { soundEnabled, darkMode, appWindow } = props
+export function Header({ activeView, counters, switches, actions, nativeWindow }: HeaderProps): ReactElement {
+  const { soundEnabled, darkMode } = switches
+  const { appWindow, bridgeAvailable } = nativeWindow
   return (
     <header>
       <div
@@ -43,21 +52,21 @@ export function Header(props: HeaderProps): ReactElement {
           <div className="logo-sub">ПЛАНИРОВЩИК</div>
         </div>
       </div>
-      <NavTabs activeView={props.activeView} onSelect={props.onSelectView} />
+      <NavTabs activeView={activeView} onSelect={actions.selectView} />
       <div className="header-right">
         <div className="stat-box">
           <span className="val" id="stat-total">
-            {props.totalCount}
+            {counters.total}
           </span>
           ЗАДАЧ
         </div>
         <div className="stat-box">
           <span className="val orange" id="stat-active">
-            {props.activeCount}
+            {counters.active}
           </span>
           АКТИВНЫХ
         </div>
-        <button type="button" className="btn-help" onClick={props.onHelp}>
+        <button type="button" className="btn-help" onClick={actions.showGuide}>
           <HelpIcon />
         </button>
         <button
@@ -65,7 +74,7 @@ export function Header(props: HeaderProps): ReactElement {
           className="btn-help"
           title={soundEnabled ? 'Отключить звук' : 'Включить звук'}
           style={soundEnabled ? cyan : { color: '#666', borderColor: '#444' }}
-          onClick={props.onToggleSound}
+          onClick={actions.toggleSound}
         >
           {soundEnabled ? <SoundOnIcon /> : <SoundOffIcon />}
         </button>
@@ -74,17 +83,17 @@ export function Header(props: HeaderProps): ReactElement {
           className="btn-help"
           title={darkMode ? 'Светлая тема' : 'Тёмная тема'}
           style={darkMode ? plain : { color: '#f0c040', borderColor: '#f0c040' }}
-          onClick={props.onToggleTheme}
+          onClick={actions.toggleTheme}
         >
           {darkMode ? <SunIcon /> : <MoonIcon />}
         </button>
-        <button type="button" className="btn-help" title="Управление тегами" style={plain} onClick={props.onTags}>
+        <button type="button" className="btn-help" title="Управление тегами" style={plain} onClick={actions.showTags}>
           <TagIcon />
         </button>
-        <button type="button" className="btn-help" title="Экспорт/Импорт данных" style={cyan} onClick={props.onExport}>
+        <button type="button" className="btn-help" title="Экспорт/Импорт данных" style={cyan} onClick={actions.showExportImport}>
           <ExportIcon />
         </button>
-        <button type="button" className="btn-add" onClick={props.onNewTask}>
+        <button type="button" className="btn-add" onClick={actions.newTask}>
           + НОВАЯ ЗАДАЧА
         </button>
         <button
@@ -95,11 +104,11 @@ export function Header(props: HeaderProps): ReactElement {
             background: 'linear-gradient(135deg, rgba(255, 81, 1, 0.15), rgba(0, 242, 250, 0.15))',
             borderColor: 'var(--orange)',
           }}
-          onClick={props.onColumns}
+          onClick={actions.showColumns}
         >
           + КОЛОНКИ
         </button>
-        <WindowControls appWindow={appWindow} bridgeAvailable={props.bridgeAvailable} />
+        <WindowControls appWindow={appWindow} bridgeAvailable={bridgeAvailable} />
       </div>
     </header>
   )

@@ -1,19 +1,29 @@
 import type { ReactElement } from 'react'
+import { useNow } from '../hooks/useClock'
+import type { TaskCounters } from '../lib/counters'
+import type { ClockSource } from '../lib/clockSource'
 import { formatClock } from '../lib/dates'
 
 export interface StatusBarProps {
-  total: number
-  done: number
-  overdue: number
+  counters: Pick<TaskCounters, 'total' | 'done' | 'overdue'>
   reminderCount: number
   reminderOpen: boolean
   onShowReminders: () => void
-  clockTime: Date
+  clock: ClockSource
   /** At least one storage write has failed and none has since succeeded. */
   saveFailing: boolean
 }
 
-export function StatusBar(props: StatusBarProps): ReactElement {
+/** The only part of the page that re-renders on every tick of the clock. */
+function ClockText({ clock }: { clock: ClockSource }): ReactElement {
+  return (
+    <div className="sb-time" id="sb-time">
+      {formatClock(useNow(clock))}
+    </div>
+  )
+}
+
+export function StatusBar({ counters, clock, ...props }: StatusBarProps): ReactElement {
   return (
     <div className="status-bar">
       <div className="sb-item">
@@ -21,13 +31,13 @@ export function StatusBar(props: StatusBarProps): ReactElement {
         СИСТЕМА АКТИВНА
       </div>
       <div className="sb-item">
-        ВСЕГО: <span id="sb-total">{props.total}</span>
+        ВСЕГО: <span id="sb-total">{counters.total}</span>
       </div>
       <div className="sb-item">
-        ГОТОВО: <span id="sb-done">{props.done}</span>
+        ГОТОВО: <span id="sb-done">{counters.done}</span>
       </div>
       <div className="sb-item">
-        ПРОСРОЧЕНО: <span id="sb-overdue">{props.overdue}</span>
+        ПРОСРОЧЕНО: <span id="sb-overdue">{counters.overdue}</span>
       </div>
       {props.saveFailing && (
         <div className="sb-item sb-save-error" id="sb-save-error" role="alert">
@@ -39,9 +49,7 @@ export function StatusBar(props: StatusBarProps): ReactElement {
           🔔 {props.reminderCount} НАПОМИНАНИЙ
         </button>
       )}
-      <div className="sb-time" id="sb-time">
-        {formatClock(props.clockTime)}
-      </div>
+      <ClockText clock={clock} />
     </div>
   )
 }

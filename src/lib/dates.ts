@@ -39,9 +39,13 @@ export function formatShortDate(dueDate: string): string {
   return `${m[3]}.${m[2]}`
 }
 
+// One formatter for the life of the page: `toLocaleTimeString` builds a new
+// one on every call, a good part of a clock tick's script time.
+const clockFormat = new Intl.DateTimeFormat('ru-RU', { hour: '2-digit', minute: '2-digit', second: '2-digit' })
+
 /** Time of day as the ru-RU clock shows it: HH:MM:SS. */
 export function formatClock(date: Date): string {
-  return date.toLocaleTimeString('ru-RU', { hour: '2-digit', minute: '2-digit', second: '2-digit' })
+  return clockFormat.format(date)
 }
 
 /**

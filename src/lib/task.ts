@@ -27,3 +27,6 @@ export type Task = TaskRecord & ExtraFields
 /** What `addTask` receives: everything but the id and creation time it assigns. */
 export type TaskFields = Omit<TaskRecord, 'id' | 'createdAt'> & ExtraFields
 export type TaskChanges = Partial<Omit<TaskRecord, 'id'>> & ExtraFields
+
+/** Fields a new task starts with when it is created from a place in a view (a day, a time slot, a column). */
+export type TaskPreset = Partial<Pick<TaskRecord, 'dueDate' | 'dueTime' | 'status' | 'quadrant'>>

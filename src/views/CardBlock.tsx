@@ -1,37 +1,30 @@
 import { memo, type ReactElement } from 'react'
-import { TaskCard, type TaskAction } from '../components/TaskCard'
+import { TaskCard } from '../components/TaskCard'
+import type { CardActions } from '../hooks/useCardActions'
+import { isOverdue } from '../lib/dates'
 import type { Task } from '../lib/task'
-import { sameEntries } from './cardBlocks'
+import type { BlockRange } from './cardBlocks'
 
 export interface CardBlockProps {
-  tasks: readonly Task[]
-  /** Whether each task's due date is past, in the order of `tasks`. */
-  overdue: readonly boolean[]
-  onEdit: TaskAction
-  onDelete: TaskAction
-  onToggle: TaskAction
-  onClick: TaskAction
+  /** The whole list the block is part of; the block draws `range` of it. */
+  list: readonly Task[]
+  start: BlockRange[0]
+  end: BlockRange[1]
+  /** The moment overdue marks are computed for. */
+  overdueNow: Date
+  actions: CardActions
 }
 
-function CardBlockImpl({ tasks, overdue, ...handlers }: CardBlockProps): ReactElement {
+function CardBlockImpl({ list, start, end, overdueNow, actions }: CardBlockProps): ReactElement {
   return (
     <div className="q-block">
-      {tasks.map((task, i) => (
-        <TaskCard key={task.id} task={task} overdue={overdue[i]} {...handlers} />
+      {list.slice(start, end).map((task) => (
+        <TaskCard key={task.id} task={task} overdue={isOverdue(task, overdueNow)} {...actions} />
       ))}
     </div>
   )
 }
 
-// The lists are sliced afresh on every render of the quadrant (each batch,
-// each edit); a block whose cards are all unchanged is left alone.
-export const CardBlock = memo(
-  CardBlockImpl,
-  (prev, next) =>
-    sameEntries(prev.tasks, next.tasks) &&
-    sameEntries(prev.overdue, next.overdue) &&
-    prev.onEdit === next.onEdit &&
-    prev.onDelete === next.onDelete &&
-    prev.onToggle === next.onToggle &&
-    prev.onClick === next.onClick,
-)
+// A block whose list, range and moment are unchanged (the earlier blocks while
+// a long list is drawn batch by batch) is left alone.
+export const CardBlock = memo(CardBlockImpl)

@@ -6,16 +6,18 @@
  */
 export const BLOCK_SIZE = 50
 
-/** Splits the first `count` entries of a list into consecutive blocks of at most `size`. */
-export function splitIntoBlocks<T>(list: readonly T[], count: number, size: number = BLOCK_SIZE): T[][] {
-  if (!(size >= 1)) throw new RangeError(`block size must be at least 1, got ${size}`)
-  const end = Math.max(0, Math.min(count, list.length))
-  const blocks: T[][] = []
-  for (let start = 0; start < end; start += size) blocks.push(list.slice(start, Math.min(start + size, end)))
-  return blocks
-}
+/** Half-open index range [start, end) of one block. */
+export type BlockRange = readonly [start: number, end: number]
 
-/** Whether two lists hold the same entries in the same order. */
-export function sameEntries<T>(a: readonly T[], b: readonly T[]): boolean {
-  return a.length === b.length && a.every((entry, i) => entry === b[i])
+/**
+ * The first `count` entries of a list of `length` split into consecutive
+ * blocks of at most `size`. Blocks are ranges rather than slices, so a block
+ * whose range and list are unchanged gets equal props and is skipped.
+ */
+export function blockRanges(length: number, count: number, size: number = BLOCK_SIZE): BlockRange[] {
+  if (!(size >= 1)) throw new RangeError(`block size must be at least 1, got ${size}`)
+  const end = Math.max(0, Math.min(count, length))
+  const ranges: BlockRange[] = []
+  for (let start = 0; start < end; start += size) ranges.push([start, Math.min(start + size, end)])
+  return ranges
 }

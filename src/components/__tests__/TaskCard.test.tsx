@@ -1,11 +1,10 @@
 import { fireEvent, render } from '@testing-library/react'
 import { describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
+import { makeTask } from '../../test/factories'
 import { TaskCard } from '../TaskCard'
 
-function task(fields: Partial<Task> = {}): Task {
-  return { id: 't1', title: 'Задача', priority: 'high', status: 'backlog', quadrant: 'q1', completed: false, createdAt: '', ...fields }
-}
+const task = (fields: Partial<Task> = {}) => makeTask({ title: 'Задача', priority: 'high', ...fields })
 
 function renderCard(t: Task, overdue?: boolean) {
   const handlers = { onEdit: vi.fn(), onDelete: vi.fn(), onToggle: vi.fn(), onClick: vi.fn() }

@@ -1,16 +1,14 @@
 import { describe, expect, it } from 'vitest'
 import { filterTaskList, type FilterCriteria } from '../filterTasks'
+import { makeTask } from '../../test/factories'
 import type { Task } from '../task'
 
-function task(id: string, fields: Partial<Task>): Task {
-  return { id, title: '', priority: 'low', status: 'backlog', quadrant: 'q1', completed: false, createdAt: '', ...fields }
-}
 
 const tasks: Task[] = [
-  task('a', { title: 'Write report', priority: 'critical', tags: ['design'] }),
-  task('b', { title: 'deploy', description: 'REPORT to ops', priority: 'high', tags: ['dev', 'ops'] }),
-  task('c', { title: 'Разработать дизайн', priority: 'medium' }),
-  task('d', { title: 'nospace', description: undefined, priority: 'low', tags: [] }),
+  makeTask({ id: 'a', title: 'Write report', priority: 'critical', tags: ['design'] }),
+  makeTask({ id: 'b', title: 'deploy', description: 'REPORT to ops', priority: 'high', tags: ['dev', 'ops'] }),
+  makeTask({ id: 'c', title: 'Разработать дизайн', priority: 'medium' }),
+  makeTask({ id: 'd', title: 'nospace', description: undefined, priority: 'low', tags: [] }),
 ]
 
 const ids = (criteria: Partial<FilterCriteria>) =>
@@ -35,7 +33,7 @@ describe('filterTaskList', () => {
   })
 
   it('copes with records lacking tags, description or a text title', () => {
-    const odd = [task('x', { tags: undefined }), { ...task('y', {}), title: 42 as unknown as string }]
+    const odd = [makeTask({ id: 'x', tags: undefined }), { ...makeTask({ id: 'y' }), title: 42 as unknown as string }]
     expect(filterTaskList(odd, { searchQuery: '4', activeFilter: 'dev', customTags: [] })).toEqual([])
     expect(filterTaskList(odd, { searchQuery: '', activeFilter: 'design', customTags: [] })).toEqual([])
   })

@@ -2,18 +2,19 @@ import { act, render } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
 import { FIRST_BATCH } from '../../hooks/useProgressiveCount'
+import { makeTask } from '../../test/factories'
 import { MatrixView } from '../MatrixView'
 import { BLOCK_SIZE } from '../cardBlocks'
 
-function task(id: string, quadrant: string, title = id): Task {
-  return { id, title, priority: 'low', status: 'backlog', quadrant, completed: false, createdAt: '' }
-}
+const task = (id: string, quadrant: string, title = id) => makeTask({ id, quadrant, title })
 
 const noop = vi.fn()
+const cardActions = { onEdit: noop, onDelete: noop, onToggle: noop, onClick: noop }
+const overdueNow = new Date()
 
 function renderMatrix(tasks: Task[], filterTasks = (list: readonly Task[]) => [...list]) {
   const { container } = render(
-    <MatrixView tasks={tasks} filterTasks={filterTasks} onEdit={noop} onDelete={noop} onToggle={noop} onClick={noop} />,
+    <MatrixView tasks={tasks} filterTasks={filterTasks} cardActions={cardActions} overdueNow={overdueNow} />,
   )
   const cardIds = (q: string) =>
     [...container.querySelectorAll(`#${q}-tasks .task-card`)].map((c) => c.getAttribute('data-id'))
@@ -68,7 +69,7 @@ describe('MatrixView with a long list', () => {
 
   function renderGrowing(tasks: Task[], filterTasks: (list: readonly Task[]) => Task[]) {
     const ui = (t: Task[], f: typeof filterTasks) => (
-      <MatrixView tasks={t} filterTasks={f} onEdit={noop} onDelete={noop} onToggle={noop} onClick={noop} />
+      <MatrixView tasks={t} filterTasks={f} cardActions={cardActions} overdueNow={overdueNow} />
     )
     const view = render(ui(tasks, filterTasks))
     const cardIds = () => [...view.container.querySelectorAll('#q2-tasks .task-card')].map((c) => c.getAttribute('data-id'))

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
-import { sameEntries, splitIntoBlocks } from '../cardBlocks'
+import { blockRanges } from '../cardBlocks'
 
-describe('splitIntoBlocks', () => {
+describe('blockRanges', () => {
   const list = Array.from({ length: 7 }, (_, i) => i)
 
   it.each([
@@ -13,26 +13,11 @@ describe('splitIntoBlocks', () => {
     { count: -2, size: 3, blocks: [] },
     { count: 3, size: 1, blocks: [[0], [1], [2]] },
   ])('the first $count entries in blocks of $size', ({ count, size, blocks }) => {
-    expect(splitIntoBlocks(list, count, size)).toEqual(blocks)
+    expect(blockRanges(list.length, count, size).map(([start, end]) => list.slice(start, end))).toEqual(blocks)
   })
 
   it('refuses a block size that would never advance', () => {
-    expect(() => splitIntoBlocks(list, 7, 0)).toThrow(RangeError)
-    expect(() => splitIntoBlocks(list, 7, Number.NaN)).toThrow(RangeError)
-  })
-})
-
-describe('sameEntries', () => {
-  const a = { id: 'a' }
-  const b = { id: 'b' }
-
-  it.each([
-    { left: [a, b], right: [a, b], same: true },
-    { left: [], right: [], same: true },
-    { left: [a, b], right: [b, a], same: false },
-    { left: [a], right: [a, b], same: false },
-    { left: [a], right: [{ id: 'a' }], same: false },
-  ])('$left vs $right', ({ left, right, same }) => {
-    expect(sameEntries(left, right)).toBe(same)
+    expect(() => blockRanges(list.length, 7, 0)).toThrow(RangeError)
+    expect(() => blockRanges(list.length, 7, Number.NaN)).toThrow(RangeError)
   })
 })

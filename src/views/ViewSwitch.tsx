@@ -1,0 +1,28 @@
+import type { ReactElement } from 'react'
+import type { ViewId } from '../lib/views'
+import { EmptyView } from './EmptyView'
+import { MatrixView } from './MatrixView'
+import type { ViewProps } from './viewProps'
+
+/**
+ * Every view by its id. A `Record` over `ViewId`, so a view id without a
+ * view does not compile. Views not built yet show their empty container.
+ */
+const VIEWS: Record<ViewId, (props: ViewProps) => ReactElement> = {
+  matrix: MatrixView,
+  kanban: () => <EmptyView id="view-kanban" />,
+  calendar: () => <EmptyView id="view-calendar" />,
+  planner: () => <EmptyView id="view-planner" />,
+  chat: () => <EmptyView id="view-chat" />,
+  settings: () => <EmptyView id="view-settings" />,
+}
+
+export interface ViewSwitchProps extends ViewProps {
+  view: ViewId
+}
+
+/** The one view that is shown; a view that is left is removed with its own state. */
+export function ViewSwitch({ view, ...props }: ViewSwitchProps): ReactElement {
+  const View = VIEWS[view]
+  return <View {...props} />
+}

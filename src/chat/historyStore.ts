@@ -1,0 +1,117 @@
+import { readStored, writeStored } from '../lib/storage'
+import {
+  DROPPED_KEY,
+  HISTORY_KEY,
+  boundHistory,
+  parseHistory,
+  type ChatMessage,
+} from './chatHistory'
+
+export interface HistorySnapshot {
+  messages: readonly ChatMessage[]
+  /** Older messages let go to keep within the bounds, since the history was last cleared. */
+  dropped: number
+}
+
+export interface ChatHistoryStore {
+  subscribe: (listener: () => void) => () => void
+  getSnapshot: () => HistorySnapshot
+  append: (message: ChatMessage) => void
+  clear: () => void
+  /** Writes a pending change now. */
+  flush: () => void
+  dispose: () => void
+}
+
+/** Receives the outcome of every write of a stored key. */
+export type HistorySaveReport = (key: string, ok: boolean) => void
+
+/**
+ * A burst of received lines would otherwise rewrite up to a million
+ * characters for each line; changes closer together than this share a write.
+ */
+export const SAVE_INTERVAL_MS = 250
+
+function readDropped(): number {
+  const n = Number(readStored(DROPPED_KEY))
+  return Number.isSafeInteger(n) && n > 0 ? n : 0
+}
+
+function readHistory(): ChatMessage[] {
+  const raw = readStored(HISTORY_KEY)
+  if (raw === null || raw === '') return []
+  const parsed = parseHistory(raw)
+  if (parsed) return parsed
+  // What doesn't read is kept aside before the empty history replaces it.
+  try {
+    writeStored(`${HISTORY_KEY}_unreadable`, raw)
+  } catch (error) {
+    console.warn('Failed to save chat messages:', error)
+  }
+  return []
+}
+
+/**
+ * The chat history, kept for the life of the page whether or not the chat
+ * view is open, bounded and written to storage after every change.
+ */
+export function createChatHistoryStore(report?: HistorySaveReport): ChatHistoryStore {
+  const loaded = boundHistory(readHistory())
+  let snapshot: HistorySnapshot = { messages: loaded.kept, dropped: readDropped() + loaded.dropped }
+  const listeners = new Set<() => void>()
+  let lastSave = -Infinity
+  let pending: ReturnType<typeof setTimeout> | null = null
+
+  const save = (): void => {
+    if (pending !== null) clearTimeout(pending)
+    pending = null
+    lastSave = Date.now()
+    try {
+      writeStored(HISTORY_KEY, JSON.stringify(snapshot.messages))
+      writeStored(DROPPED_KEY, String(snapshot.dropped))
+    } catch (error) {
+      console.warn('Failed to save chat messages:', error)
+      report?.(HISTORY_KEY, false)
+      return
+    }
+    report?.(HISTORY_KEY, true)
+  }
+
+  const scheduleSave = (): void => {
+    if (pending !== null) return
+    const wait = lastSave + SAVE_INTERVAL_MS - Date.now()
+    if (wait <= 0) save()
+    else pending = setTimeout(save, wait)
+  }
+
+  const publish = (next: HistorySnapshot): void => {
+    snapshot = next
+    for (const listener of listeners) listener()
+  }
+
+  save()
+
+  return {
+    subscribe(listener) {
+      listeners.add(listener)
+      return () => listeners.delete(listener)
+    },
+    getSnapshot: () => snapshot,
+    append(message) {
+      const { kept, dropped } = boundHistory([...snapshot.messages, message])
+      publish({ messages: kept, dropped: snapshot.dropped + dropped })
+      scheduleSave()
+    },
+    clear() {
+      publish({ messages: [], dropped: 0 })
+      save()
+    },
+    flush() {
+      if (pending !== null) save()
+    },
+    dispose() {
+      if (pending !== null) save()
+      listeners.clear()
+    },
+  }
+}

@@ -1,0 +1,107 @@
+import { render, screen } from '@testing-library/react'
+import userEvent from '@testing-library/user-event'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { ExportDialog } from '../ExportDialog'
+
+const textArea = () => screen.getByPlaceholderText('Или вставьте JSON данные сюда...') as HTMLTextAreaElement
+
+function open(makeExportText = vi.fn(() => '{\n  "tasks": []\n}')) {
+  const props = { makeExportText, makeFileName: () => 'vortak-7-export-2026-03-05.json', onImport: vi.fn(), onClose: vi.fn() }
+  render(<ExportDialog {...props} />)
+  return props
+}
+
+let alert: ReturnType<typeof vi.spyOn>
+beforeEach(() => {
+  alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined)
+})
+afterEach(() => vi.restoreAllMocks())
+
+describe('export and import dialog', () => {
+  it('opens holding the current export text; the refresh button replaces an edited text', async () => {
+    const user = userEvent.setup()
+    let n = 0
+    open(vi.fn(() => `{"n": ${++n}}`))
+    expect(textArea().value).toBe('{"n": 1}')
+    await user.clear(textArea())
+    await user.type(textArea(), 'правка')
+    await user.click(screen.getByText('📋 В БУФЕР ОБМЕНА'))
+    expect(textArea().value).toBe('{"n": 2}')
+  })
+
+  it('downloads a fresh text through an object URL, released afterwards', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true })
+    const created: Blob[] = []
+    const createObjectURL = vi.fn((blob: Blob) => {
+      created.push(blob)
+      return 'blob:export'
+    })
+    const revokeObjectURL = vi.fn()
+    Object.assign(URL, { createObjectURL, revokeObjectURL })
+    const clicks: HTMLAnchorElement[] = []
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+      clicks.push(this)
+    })
+    const props = open()
+    await userEvent.setup({ advanceTimers: vi.advanceTimersByTime }).click(screen.getByText('📥 СКАЧАТЬ ФАЙЛ'))
+    expect(props.makeExportText).toHaveBeenCalledTimes(2)
+    expect(clicks[0].download).toBe('vortak-7-export-2026-03-05.json')
+    expect(clicks[0].getAttribute('href')).toBe('blob:export')
+    expect(created[0].type).toBe('application/json')
+    const read = await new Promise<string>((resolve) => {
+      const reader = new FileReader()
+      reader.onload = () => resolve(reader.result as string)
+      reader.readAsText(created[0])
+    })
+    expect(read).toBe('{\n  "tasks": []\n}')
+    vi.runAllTimers()
+    expect(revokeObjectURL).toHaveBeenCalledWith('blob:export')
+    expect(props.onClose).not.toHaveBeenCalled()
+    vi.useRealTimers()
+  })
+
+  it.each([
+    ['not JSON', '{"tasks": [', false],
+    ['tasks an object', '{"tasks": {}}', false],
+    ['an element without title', '{"tasks": [{"x": 1}]}', false],
+    ['a bare number', '5', true],
+    ['a valid list', '{"tasks": [{"title": "a"}], "customTags": ["x"]}', true],
+  ])('import of %s', async (_name, text, ok) => {
+    const user = userEvent.setup()
+    const props = open()
+    await user.clear(textArea())
+    // user.type treats braces and brackets as key names.
+    await user.click(textArea())
+    await user.paste(text)
+    await user.click(screen.getByText('📤 ЗАГРУЗИТЬ ДАННЫЕ'))
+    expect(alert).toHaveBeenCalledWith(ok ? 'Данные успешно импортированы!' : 'Ошибка импорта: неверный формат данных')
+    expect(props.onImport).toHaveBeenCalledTimes(ok ? 1 : 0)
+    expect(props.onClose).toHaveBeenCalledTimes(ok ? 1 : 0)
+  })
+
+  it('hands the checked plan to the application', async () => {
+    const user = userEvent.setup()
+    const props = open()
+    await user.clear(textArea())
+    await user.click(textArea())
+    await user.paste('{"tasks": [{"title": "a", "id": "old"}], "customColumns": []}')
+    await user.click(screen.getByText('📤 ЗАГРУЗИТЬ ДАННЫЕ'))
+    expect(props.onImport).toHaveBeenCalledWith({
+      tasks: [{ title: 'a', description: '', priority: 'medium', status: 'backlog', quadrant: 'q2', tags: [], completed: false }],
+      customColumns: [],
+    })
+  })
+
+  it.each([
+    ['a JSON file is re-indented into the text area', '{"tasks":[]}', '{\n  "tasks": []\n}', false],
+    ['a file that is not JSON leaves the text area', 'не json', '{\n  "tasks": []\n}', true],
+  ])('%s', async (_name, content, shown, alerted) => {
+    const user = userEvent.setup()
+    const props = open()
+    const file = new File([content], 'data.json', { type: 'application/json' })
+    await user.upload(screen.getByLabelText('Файл для импорта'), file)
+    await vi.waitFor(() => expect(textArea().value === shown && (alerted ? alert.mock.calls.length === 1 : true)).toBe(true))
+    if (alerted) expect(alert).toHaveBeenCalledWith('Ошибка чтения файла')
+    expect(props.onImport).not.toHaveBeenCalled()
+  })
+})

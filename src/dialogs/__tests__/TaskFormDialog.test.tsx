@@ -1,0 +1,122 @@
+import { render, screen, within } from '@testing-library/react'
+import userEvent from '@testing-library/user-event'
+import { useState, type ReactElement } from 'react'
+import { describe, expect, it, vi } from 'vitest'
+import { defaultTaskForm, type TaskForm } from '../../lib/taskForm'
+import { TaskFormDialog, type ColumnEditor } from '../TaskFormDialog'
+
+/** The form with its column list and inline editor held as the application holds them. */
+function Harness(props: { initial?: Partial<TaskForm>; columns?: string[]; tags?: string[]; onSave?: (f: unknown) => void; editor?: ColumnEditor }): ReactElement {
+  const [columns, setColumns] = useState(props.columns ?? [])
+  const [editor, setEditor] = useState<ColumnEditor>(props.editor ?? { open: false, name: '' })
+  return (
+    <TaskFormDialog
+      mode="new"
+      initialForm={{ ...defaultTaskForm(), ...props.initial }}
+      customTags={props.tags ?? []}
+      customColumns={columns}
+      onCustomColumnsChange={setColumns}
+      columnEditor={editor}
+      onColumnEditorChange={setEditor}
+      onSave={props.onSave ?? vi.fn()}
+      onClose={vi.fn()}
+    />
+  )
+}
+
+const select = (id: string) => document.getElementById(id) as HTMLSelectElement
+const optionText = (id: string) => select(id).selectedOptions[0].textContent
+
+describe('task form', () => {
+  it('opens on a new task with the defaults and the title focused', () => {
+    render(<Harness />)
+    expect(screen.getByText('НОВАЯ ЗАДАЧА')).toHaveAttribute('id', 'modal-title')
+    expect(optionText('task-priority')).toBe('СРЕДНИЙ')
+    expect(optionText('task-status')).toBe('ОЧЕРЕДЬ')
+    expect(optionText('task-quadrant')).toBe('Q2 - ЗАПЛАНИРОВАТЬ')
+    expect(document.querySelectorAll('#task-tags .form-tag-btn.active')).toHaveLength(0)
+    expect(document.activeElement).toBe(document.getElementById('task-title'))
+  })
+
+  it.each([
+    ['a title of spaces does not save', '   ', [], null],
+    ['the title is saved as typed', '  Отчёт  ', [], { title: '  Отчёт  ', estimate: undefined, dueDate: undefined }],
+    ['an estimate of 0 is the number 0', 'a', [['task-estimate', '0']], { estimate: 0 }],
+    ['date and time are kept', 'a', [['task-date', '2026-03-05'], ['task-time', '09:30']], { dueDate: '2026-03-05', dueTime: '09:30' }],
+  ] as const)('%s', async (_name, title, fields, expected) => {
+    const user = userEvent.setup()
+    const onSave = vi.fn()
+    render(<Harness onSave={onSave} />)
+    if (title !== '') await user.type(screen.getByPlaceholderText('Введите название...'), title)
+    for (const [id, value] of fields) {
+      const input = document.getElementById(id) as HTMLInputElement
+      await user.clear(input)
+      await user.type(input, value)
+    }
+    await user.click(screen.getByText('СОХРАНИТЬ'))
+    if (expected === null) expect(onSave).not.toHaveBeenCalled()
+    else expect(onSave).toHaveBeenCalledWith(expect.objectContaining(expected))
+  })
+
+  it('sets the quadrant from a chosen priority, and lets the quadrant be chosen after', async () => {
+    const user = userEvent.setup()
+    render(<Harness />)
+    await user.selectOptions(select('task-quadrant'), 'q4')
+    await user.selectOptions(select('task-priority'), 'critical')
+    expect(select('task-quadrant').value).toBe('q1')
+    await user.selectOptions(select('task-quadrant'), 'q3')
+    expect(select('task-priority').value).toBe('critical')
+  })
+
+  it('offers standard then custom tags and saves them in the order switched on', async () => {
+    const user = userEvent.setup()
+    const onSave = vi.fn()
+    render(<Harness onSave={onSave} tags={['работа', 'view']} initial={{ title: 'x' }} />)
+    const buttons = within(document.getElementById('task-tags')!).getAllByRole('button')
+    expect(buttons.map((b) => b.textContent)).toEqual(['ДИЗАЙН', 'РАЗРАБ.', 'СРОЧНО', 'ЛИЧНОЕ', 'ДРУГОЕ', 'РАБОТА', 'VIEW'])
+    // A custom tag's name is data, not a class.
+    expect(buttons[6]).toHaveAttribute('data-tag', 'view')
+    expect(buttons[6].className).toBe('form-tag-btn')
+    await user.click(screen.getByText('РАБОТА'))
+    await user.click(screen.getByText('СРОЧНО'))
+    await user.click(screen.getByText('ДИЗАЙН'))
+    await user.click(screen.getByText('СРОЧНО'))
+    expect(screen.getByText('РАБОТА')).toHaveClass('active')
+    await user.click(screen.getByText('СОХРАНИТЬ'))
+    expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ tags: ['работа', 'design'] }))
+  })
+
+  it.each([
+    ['a new name becomes the status, trimmed and lower-cased', [], '  Ревью ', 'ревью', false],
+    ['an existing custom column is refused, editor stays', ['ревью'], 'РЕВЬЮ', 'backlog', true],
+    ['a base column id is refused', [], 'Done', 'backlog', true],
+    ['an empty name is refused', [], '   ', 'backlog', true],
+  ])('inline column: %s', async (_name, columns, typed, status, stillOpen) => {
+    const user = userEvent.setup()
+    render(<Harness columns={columns} />)
+    await user.click(screen.getByText('+ СОЗДАТЬ НОВУЮ КОЛОНКУ'))
+    const field = screen.getByPlaceholderText('Название новой колонки...')
+    expect(document.activeElement).toBe(field)
+    await user.type(field, typed)
+    await user.click(screen.getByText('СОЗДАТЬ'))
+    if (stillOpen) {
+      expect(screen.getByPlaceholderText('Название новой колонки...')).toHaveValue(typed)
+    } else {
+      expect(select('task-status').value).toBe(status)
+      expect(optionText('task-status')).toBe(status.toUpperCase())
+    }
+  })
+
+  it('shows the inline editor again, with its text, when the form reopens', () => {
+    render(<Harness editor={{ open: true, name: 'черновик' }} />)
+    expect(screen.getByPlaceholderText('Название новой колонки...')).toHaveValue('черновик')
+  })
+
+  it('Enter in a field does not save', async () => {
+    const user = userEvent.setup()
+    const onSave = vi.fn()
+    render(<Harness onSave={onSave} />)
+    await user.type(screen.getByPlaceholderText('Введите название...'), 'abc{Enter}')
+    expect(onSave).not.toHaveBeenCalled()
+  })
+})

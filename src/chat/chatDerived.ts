@@ -71,10 +71,14 @@ export function historyParticipants(history: readonly ChatMessage[]): Participan
   return { names: [...stats.keys()].sort(byCodeUnit), stats }
 }
 
-/** While connected the server's roster is who takes part; the history still gives counts and times. */
+/**
+ * The history's authors and, while connected, everyone on the server's
+ * roster (the server tells a client only about those present when it joined
+ * and those who leave, so a later arrival shows once it speaks).
+ */
 export function shownParticipants(history: Participants, roster: readonly string[] | undefined): string[] {
-  if (!roster) return history.names
-  return [...new Set(roster)].sort(byCodeUnit)
+  if (!roster || roster.length === 0) return history.names
+  return [...new Set([...history.names, ...roster])].sort(byCodeUnit)
 }
 
 export interface DayGroup {

@@ -1,4 +1,4 @@
-import { useCallback, type Dispatch, type SetStateAction } from 'react'
+import { useCallback, useMemo, type Dispatch, type SetStateAction } from 'react'
 import type { NetworkMode } from '../lib/preferences'
 import { clipReceivedText, newMessageId } from './chatHistory'
 import type { ChatViewProps } from './ChatView'
@@ -44,6 +44,13 @@ export function useChat({ userName: [userName, setUserName], networkMode: [mode,
   const onChatLine = useCallback((line: ChatWire) => history.append(receivedRecord(line)), [history])
   const connection = useChatConnection({ onChatLine })
   const controller = useNetworkController({ connection, mode, setMode, userName })
+  // The host's status poll knows everyone on its server; a client knows the
+  // roster from when it joined, updated as people leave.
+  const hostRoster = mode === 'server' ? connection.serverStatus.users : undefined
+  const roster = useMemo(
+    () => (hostRoster && hostRoster.length > 0 ? [...connection.users, ...hostRoster] : connection.users),
+    [connection.users, hostRoster],
+  )
 
   return {
     connection,
@@ -53,7 +60,7 @@ export function useChat({ userName: [userName, setUserName], networkMode: [mode,
       isConnected: connection.isConnected,
       onSendMessage: connection.sendMessage,
       history,
-      roster: connection.users,
+      roster,
     },
     networkProps: controller,
   }

@@ -55,8 +55,8 @@ describe('participants and groups', () => {
     expect(stats.get('b')).toEqual({ count: 2, last: ago(HOUR / 2) })
   })
 
-  it('shows the roster, once per name, while connected', () => {
-    expect(shownParticipants(historyParticipants(history), ['z', 'a', 'z'])).toEqual(['a', 'z'])
+  it('adds the roster, once per name, while connected', () => {
+    expect(shownParticipants(historyParticipants(history), ['z', 'a', 'z'])).toEqual(['a', 'b', 'z', 'Б'])
     expect(shownParticipants(historyParticipants(history), undefined)).toEqual(['a', 'b', 'Б'])
   })
 

@@ -17,6 +17,11 @@ if has_script typecheck; then
   npm run typecheck
 fi
 
+if has_script lint; then
+  echo "== document: lint"
+  npm run lint
+fi
+
 echo "== document: build"
 npm run build
 

@@ -41,6 +41,7 @@ export function useNativeWindow(): NativeWindowState {
     } else {
       console.warn(TAG, 'no getCurrentWindow; the window namespace offers:', Object.keys(bridge.window ?? {}))
     }
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- detection is start-up work that runs once after the first render, in its place in the start-up order, and logs
     setState({ appWindow, bridgeAvailable: true })
   }, [])
 

@@ -43,8 +43,7 @@ export function usePersistedState<T>(
   const [value, setValue] = useState<T>(() => readPreference(spec))
   useEffect(() => {
     writePreference(spec, value, report)
-    // Only a change of the value itself triggers a write.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the value itself triggers a write; the spec and the report are fixed for a key
   }, [value])
   return [value, setValue]
 }

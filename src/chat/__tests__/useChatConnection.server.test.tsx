@@ -3,42 +3,14 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest
 import { useChatConnection } from '../useChatConnection'
 import type { ChatWire } from '../wire'
 import { installBridge } from './bridgeRecorder'
-import { CHATD_PATH, chatdAvailable, startChatd, type RunningChatd } from './chatd'
-
-// The test command builds the server first and sets VORTAK_REQUIRE_CHATD, so
-// there these tests always run; a local run without the binary says so and skips.
-const required = process.env.VORTAK_REQUIRE_CHATD === '1'
-const available = chatdAvailable()
-if (!available && !required) console.warn(`[chat tests] ${CHATD_PATH} is not built: the tests against a real server are skipped`)
-
-const LONG = { timeout: 15_000, interval: 20 }
-// Waits on the real clock without moving a faked one (vi.waitFor would
-// advance fake timers, Testing Library's would wait on them).
-const realSetTimeout = globalThis.setTimeout
-async function waitFor(check: () => void, { timeout, interval }: { timeout: number; interval: number }): Promise<void> {
-  const until = Date.now() + timeout
-  for (;;) {
-    try {
-      check()
-      return
-    } catch (failure) {
-      if (Date.now() > until) throw failure
-    }
-    await act(() => new Promise<void>((r) => realSetTimeout(r, interval)))
-  }
-}
-
-function quietConsole() {
-  vi.spyOn(console, 'log').mockImplementation(() => {})
-  vi.spyOn(console, 'error').mockImplementation(() => {})
-  vi.spyOn(console, 'warn').mockImplementation(() => {})
-}
+import { startChatd, type RunningChatd } from './chatd'
+import { LONG, quietConsole, runWithChatd, waitFor } from './serverTestKit'
 
 function client(onChatLine?: (line: ChatWire) => void) {
   return renderHook(() => useChatConnection({ onChatLine }))
 }
 
-describe.runIf(available || required)('useChatConnection against vortak7-chatd', () => {
+describe.runIf(runWithChatd)('useChatConnection against vortak7-chatd', () => {
   let server: RunningChatd
 
   beforeAll(async () => {

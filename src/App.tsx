@@ -4,6 +4,8 @@ import { FilterBar } from './components/FilterBar'
 import { Header } from './components/Header'
 import { StatusBar } from './components/StatusBar'
 import { DialogLayer } from './dialogs/DialogLayer'
+import { useDialogDrafts } from './dialogs/useDialogDrafts'
+import { TaskDndContext } from './dnd/TaskDndContext'
 import { useBoot } from './hooks/useBoot'
 import { useCardActions } from './hooks/useCardActions'
 import { useClockSource, useOverdueNow } from './hooks/useClock'
@@ -37,8 +39,9 @@ export function App(): ReactElement {
   const [darkMode, setDarkMode] = preferences.darkMode
   const [customTags] = preferences.customTags
   const dialogs = useDialogs(tasks)
-  const reminders = useReminders(dialogs)
+  const reminders = useReminders(tasks, dialogs)
   const cardActions = useCardActions(store, dialogs)
+  const drafts = useDialogDrafts()
   const [activeView, setActiveView] = useState<ViewId>('matrix')
   const filter = useTaskFilter(customTags)
   const { booting, bootLines, bootProgress } = useBoot()
@@ -73,26 +76,33 @@ export function App(): ReactElement {
         }}
         nativeWindow={nativeWindow}
       />
-      <main>
-        <FilterBar
-          searchQuery={filter.searchQuery}
-          onSearch={filter.setSearchQuery}
-          activeFilter={filter.activeFilter}
-          onFilter={filter.setActiveFilter}
-          customTags={customTags}
-        />
-        <ViewSwitch
-          view={activeView}
-          tasks={tasks}
-          filterTasks={filter.filterTasks}
-          cardActions={cardActions}
-          overdueNow={overdueNow}
-          clock={clock}
-          openNewTask={openNewTask}
-          store={store}
-          preferences={preferences}
-        />
-      </main>
+      <TaskDndContext
+        tasks={tasks}
+        moveTask={store.moveTask}
+        customColumns={preferences.customColumns[0]}
+        soundEnabled={reminders.soundEnabled}
+      >
+        <main>
+          <FilterBar
+            searchQuery={filter.searchQuery}
+            onSearch={filter.setSearchQuery}
+            activeFilter={filter.activeFilter}
+            onFilter={filter.setActiveFilter}
+            customTags={customTags}
+          />
+          <ViewSwitch
+            view={activeView}
+            tasks={tasks}
+            filterTasks={filter.filterTasks}
+            cardActions={cardActions}
+            overdueNow={overdueNow}
+            clock={clock}
+            openNewTask={openNewTask}
+            store={store}
+            preferences={preferences}
+          />
+        </main>
+      </TaskDndContext>
       <StatusBar
         counters={counters}
         reminderCount={reminders.reminderTasks.length}
@@ -109,6 +119,7 @@ export function App(): ReactElement {
         reminders={reminders}
         cardActions={cardActions}
         dialogs={dialogs}
+        drafts={drafts}
       />
     </>
   )

@@ -1,5 +1,5 @@
 import { memo, type ReactElement } from 'react'
-import { TaskCard } from '../components/TaskCard'
+import { DraggableTaskCard } from '../dnd/DraggableTaskCard'
 import type { CardActions } from '../hooks/useCardActions'
 import { isOverdue } from '../lib/dates'
 import type { Task } from '../lib/task'
@@ -19,7 +19,7 @@ function CardBlockImpl({ list, start, end, overdueNow, actions }: CardBlockProps
   return (
     <div className="q-block">
       {list.slice(start, end).map((task) => (
-        <TaskCard key={task.id} task={task} overdue={isOverdue(task, overdueNow)} {...actions} />
+        <DraggableTaskCard key={task.id} task={task} overdue={isOverdue(task, overdueNow)} {...actions} />
       ))}
     </div>
   )

@@ -1,7 +1,10 @@
 import type { ReactElement } from 'react'
 import type { ViewId } from '../lib/views'
+import { CalendarView } from './CalendarView'
 import { EmptyView } from './EmptyView'
+import { KanbanView } from './KanbanView'
 import { MatrixView } from './MatrixView'
+import { PlannerView } from './PlannerView'
 import type { ViewProps } from './viewProps'
 
 /**
@@ -10,9 +13,9 @@ import type { ViewProps } from './viewProps'
  */
 const VIEWS: Record<ViewId, (props: ViewProps) => ReactElement> = {
   matrix: MatrixView,
-  kanban: () => <EmptyView id="view-kanban" />,
-  calendar: () => <EmptyView id="view-calendar" />,
-  planner: () => <EmptyView id="view-planner" />,
+  kanban: (props) => <KanbanView {...props} customColumns={props.preferences.customColumns[0]} />,
+  calendar: CalendarView,
+  planner: PlannerView,
   chat: () => <EmptyView id="view-chat" />,
   settings: () => <EmptyView id="view-settings" />,
 }

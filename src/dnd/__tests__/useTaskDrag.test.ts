@@ -2,9 +2,10 @@ import type { DragEndEvent, DragStartEvent } from '@dnd-kit/core'
 import { act, renderHook } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
+import { makeTask } from '../../test/factories'
 import { useTaskDrag, type TaskDragInputs } from '../useTaskDrag'
 
-const critical: Task = { id: 't1', title: 'A', priority: 'critical', status: 'review', quadrant: 'q1', completed: false, createdAt: '' }
+const critical: Task = makeTask({ id: 't1', priority: 'critical', status: 'review' })
 
 function start(id: string): DragStartEvent {
   return { active: { id } } as unknown as DragStartEvent

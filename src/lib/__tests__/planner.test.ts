@@ -1,10 +1,11 @@
 import { describe, expect, it } from 'vitest'
 import { inTimeZone } from '../../test/timeZone'
 import { nowLineOffset, plannerTitle, slotHourOf, stepDay, tasksBySlot, upcomingTasks } from '../planner'
+import { makeTask } from '../../test/factories'
 import type { Task } from '../task'
 
 function task(id: string, fields: Partial<Task> = {}): Task {
-  return { id, title: id, priority: 'low', status: 'backlog', quadrant: 'q1', completed: false, createdAt: '', ...fields }
+  return makeTask({ id, ...fields })
 }
 
 describe('slot assignment', () => {

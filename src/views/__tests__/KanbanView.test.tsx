@@ -1,0 +1,80 @@
+import { fireEvent, render } from '@testing-library/react'
+import { describe, expect, it, vi } from 'vitest'
+import type { Task } from '../../lib/task'
+import { makeTask } from '../../test/factories'
+import { KanbanView } from '../KanbanView'
+
+function task(id: string, status: string, fields: Partial<Task> = {}): Task {
+  return makeTask({ id, status, ...fields })
+}
+
+const all = (list: readonly Task[]) => [...list]
+
+function renderBoard(tasks: Task[], customColumns: string[] = [], filterTasks = all) {
+  const cardActions = { onEdit: vi.fn(), onDelete: vi.fn(), onToggle: vi.fn(), onClick: vi.fn() }
+  const view = render(
+    <KanbanView tasks={tasks} filterTasks={filterTasks} cardActions={cardActions} overdueNow={new Date()} customColumns={customColumns} />,
+  )
+  const ids = (col: string) => [...view.container.querySelectorAll(`[id="kb-tasks-${col}"] .task-card`)].map((c) => c.getAttribute('data-id'))
+  const count = (col: string) => view.container.querySelector(`[id="kb-count-${col}"]`)?.textContent
+  return { ...view, ids, count, cardActions }
+}
+
+describe('KanbanView', () => {
+  it('draws the standard columns then the custom ones, with titles, dots and a star for custom', () => {
+    const { container } = renderBoard([], ['qa', 'blocked'])
+    const cols = [...container.querySelectorAll('.kanban-col')]
+    expect(cols.map((c) => c.getAttribute('data-status'))).toEqual(['backlog', 'inprogress', 'review', 'done', 'qa', 'blocked'])
+    expect(cols.map((c) => c.querySelector('.kc-title')!.textContent)).toEqual(['ОЧЕРЕДЬ', 'В РАБОТЕ', 'НА ПРОВЕРКЕ', 'ГОТОВО', 'QA*', 'BLOCKED*'])
+    expect(cols[4]).toHaveClass('kanban-col', 'col-qa')
+    const qaDot = cols[4].querySelector<HTMLElement>('.kc-dot')!
+    expect(qaDot.style.background).toBe('rgb(0, 242, 250)')
+    expect(qaDot.style.boxShadow).toBe('none')
+    expect(cols[1].querySelector<HTMLElement>('.kc-dot')!.style.boxShadow).toContain('8px')
+    expect(cols[0].querySelector<HTMLElement>('.kc-header')!.style.borderBottomColor).toBe('rgb(68, 68, 68)')
+  })
+
+  it('lists each column in list order, counts, shows the empty state, and hides unknown statuses', () => {
+    const { ids, count, container } = renderBoard([
+      task('a', 'review'),
+      task('b', 'backlog'),
+      task('c', 'review'),
+      task('d', 'deleted-column'),
+      task('e', 'inprogress', { completed: true }),
+    ])
+    expect(ids('review')).toEqual(['a', 'c'])
+    expect(count('review')).toBe('2')
+    expect(ids('inprogress')).toEqual(['e'])
+    expect(container.querySelector('[data-id="e"]')).toHaveClass('completed')
+    expect(count('done')).toBe('0')
+    expect(container.querySelector('[id="kb-tasks-done"] .empty-state')).toHaveTextContent('КОЛОНКА ПУСТА')
+    expect(container.querySelector('[data-id="d"]')).toBeNull()
+  })
+
+  it('counts only what the search and filter pass', () => {
+    const onlyX = (list: readonly Task[]) => list.filter((t) => t.title.startsWith('x'))
+    const { ids, count } = renderBoard([task('x1', 'backlog'), task('y1', 'backlog'), task('x2', 'done')], [], onlyX)
+    expect(ids('backlog')).toEqual(['x1'])
+    expect(count('backlog')).toBe('1')
+    expect(count('done')).toBe('1')
+  })
+
+  it('hands every card the frame\'s operations', () => {
+    const { container, cardActions } = renderBoard([task('a', 'backlog')])
+    fireEvent.click(container.querySelector('[data-id="a"] .tc-title')!)
+    expect(cardActions.onClick).toHaveBeenCalledWith('a')
+    fireEvent.click(container.querySelector('[data-id="a"] .tc-check')!)
+    expect(cardActions.onToggle).toHaveBeenCalledWith('a')
+    expect(cardActions.onClick).toHaveBeenCalledOnce()
+  })
+
+  it('the scroll buttons move the board 300 px each way, smoothly', () => {
+    const { container } = renderBoard([])
+    const board = container.querySelector<HTMLElement>('.kanban-board')!
+    const scrollBy = vi.fn()
+    board.scrollBy = scrollBy as unknown as typeof board.scrollBy
+    fireEvent.click(container.querySelector('[title="Прокрутить вправо"]')!)
+    fireEvent.click(container.querySelector('[title="Прокрутить влево"]')!)
+    expect(scrollBy.mock.calls).toEqual([[{ left: 300, behavior: 'smooth' }], [{ left: -300, behavior: 'smooth' }]])
+  })
+})

@@ -1,19 +1,20 @@
 import { createElement, type ComponentType, type ReactElement } from 'react'
 import type { DialogKind, OpenDialogs } from '../hooks/useDialogs'
 import type { DialogContext, DialogProps } from './dialogProps'
+import { ColumnsEntry, ExportImportEntry, GuideEntry, RemindersEntry, TagsEntry, TaskDetailEntry, TaskFormEntry } from './dialogEntries'
 
 /**
  * Every dialog by its kind; `null` for a dialog not built yet, which then
  * draws nothing while open. The mapped type refuses a missing kind.
  */
 const DIALOGS: { [K in DialogKind]: ComponentType<DialogProps<K>> | null } = {
-  taskForm: null,
-  taskDetail: null,
-  guide: null,
-  reminders: null,
-  tags: null,
-  columns: null,
-  exportImport: null,
+  taskForm: TaskFormEntry,
+  taskDetail: TaskDetailEntry,
+  guide: GuideEntry,
+  reminders: RemindersEntry,
+  tags: TagsEntry,
+  columns: ColumnsEntry,
+  exportImport: ExportImportEntry,
 }
 
 /** Document order, which is also the stacking order: a later dialog lies on top of an earlier one. */

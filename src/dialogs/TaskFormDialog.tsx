@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState, type ReactElement } from 'react'
 import { RESERVED_COLUMN_NAMES, addByButton } from '../lib/customNames'
 import { STANDARD_TAGS, tagLabel } from '../lib/tags'
-import type { Priority, QuadrantId, TaskFields } from '../lib/task'
+import type { Priority, QuadrantId } from '../lib/task'
 import { PRIORITIES, QUADRANTS } from '../lib/taskFields'
-import { fieldsFromForm, toggleTag, withPriority, type TaskForm } from '../lib/taskForm'
+import { fieldsFromForm, toggleTag, withPriority, type FormFields, type TaskForm } from '../lib/taskForm'
 import { BASE_STATUS_LABELS, PRIORITY_LABELS, QUADRANT_FORM_LABELS } from '../lib/taskLabels'
 import { DialogFrame } from './DialogFrame'
 import { DiamondIcon } from './dialogIcons'
@@ -24,7 +24,7 @@ export interface TaskFormDialogProps {
   columnEditor: ColumnEditor
   onColumnEditorChange: (editor: ColumnEditor) => void
   /** Receives the field set of a valid save; undefined fields are to be removed. */
-  onSave: (fields: Omit<TaskFields, 'completed'>) => void
+  onSave: (fields: FormFields) => void
   onClose: () => void
 }
 

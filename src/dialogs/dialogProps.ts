@@ -4,6 +4,7 @@ import type { Preferences } from '../hooks/usePreferences'
 import type { Reminders } from '../hooks/useReminders'
 import type { TaskStore } from '../hooks/useTaskStore'
 import type { Task } from '../lib/task'
+import type { DialogDrafts } from './useDialogDrafts'
 
 /** What the application hands every dialog; a dialog takes the members it needs. */
 export interface DialogContext {
@@ -14,6 +15,8 @@ export interface DialogContext {
   cardActions: CardActions
   /** To open another dialog from this one (the detail's edit button opens the form). */
   dialogs: Pick<Dialogs, 'show' | 'close'>
+  /** Text typed into the form's column editor and the tags and columns fields, kept across openings. */
+  drafts: DialogDrafts
 }
 
 /** The props of the dialog of kind `K`: the open dialog with its argument, and how it closes itself. */

@@ -7,6 +7,8 @@ import { usePersistedState, type SaveReport } from './usePersistedState'
 export interface TaskStore {
   tasks: Task[]
   addTask: (fields: TaskFields) => Task
+  /** Appends several records in one change, as `addTask` would one by one (an import). */
+  addTasks: (list: readonly TaskFields[]) => Task[]
   updateTask: (id: string, changes: TaskChanges) => void
   deleteTask: (id: string) => void
   toggleComplete: (id: string) => void
@@ -42,6 +44,25 @@ export function useTaskStore(report?: SaveReport): TaskStore {
     [setTasks],
   )
 
+  const addTasks = useCallback(
+    (list: readonly TaskFields[]): Task[] => {
+      const now = Date.now()
+      const createdAt = new Date(now).toISOString()
+      // Thousands of ids made within one millisecond differ only in their
+      // random part, which can repeat; a repeat is drawn again.
+      const ids = new Set<string>()
+      const added = list.map((fields): Task => {
+        let id = newTaskId(now)
+        while (ids.has(id)) id = newTaskId(now)
+        ids.add(id)
+        return { ...fields, id, createdAt }
+      })
+      if (added.length > 0) setTasks((prev) => [...prev, ...added])
+      return added
+    },
+    [setTasks],
+  )
+
   const updateTask = useCallback(
     (id: string, changes: TaskChanges) => setTasks((prev) => mergeInto(prev, id, changes)),
     [setTasks],
@@ -54,5 +75,5 @@ export function useTaskStore(report?: SaveReport): TaskStore {
     [setTasks],
   )
 
-  return { tasks, addTask, updateTask, deleteTask, toggleComplete, moveTask: updateTask }
+  return { tasks, addTask, addTasks, updateTask, deleteTask, toggleComplete, moveTask: updateTask }
 }

@@ -1,5 +1,5 @@
-import type { Priority, QuadrantId, Task, TaskFields } from './task'
-import { viewOfTask } from './taskFields'
+import type { Priority, QuadrantId, Task, TaskPreset } from './task'
+import { QUADRANTS, viewOfTask } from './taskFields'
 
 /** What the task form's controls show; `estimate` is the number field's text. */
 export interface TaskForm {
@@ -36,14 +36,17 @@ export const PRIORITY_QUADRANT: Readonly<Record<Priority, QuadrantId>> = {
   low: 'q4',
 }
 
-/** A form opened on a new task may start with a day and hour already chosen. */
-export interface NewTaskPreset {
-  dueDate?: string
-  dueTime?: string
-}
-
-export function newTaskForm(preset?: NewTaskPreset): TaskForm {
-  return { ...defaultTaskForm(), dueDate: preset?.dueDate ?? '', dueTime: preset?.dueTime ?? '' }
+/** The form on a new task, which a view may open with a day, hour, column or quadrant already chosen. */
+export function newTaskForm(preset?: TaskPreset): TaskForm {
+  const form = defaultTaskForm()
+  if (!preset) return form
+  return {
+    ...form,
+    dueDate: preset.dueDate ?? '',
+    dueTime: preset.dueTime ?? '',
+    status: preset.status ?? form.status,
+    quadrant: preset.quadrant && (QUADRANTS as readonly string[]).includes(preset.quadrant) ? (preset.quadrant as QuadrantId) : form.quadrant,
+  }
 }
 
 /** The form filled from a stored task; fields of the wrong type show as the defaults. */
@@ -71,12 +74,25 @@ export function toggleTag(tags: readonly string[], tag: string): string[] {
   return tags.includes(tag) ? tags.filter((t) => t !== tag) : [...tags, tag]
 }
 
+/** What a save of the form stores; an optional field given as undefined is removed from the task. */
+export type FormFields = {
+  title: string
+  description: string
+  priority: Priority
+  status: string
+  quadrant: QuadrantId
+  tags: string[]
+  dueDate?: string
+  dueTime?: string
+  estimate?: number
+}
+
 /**
  * The field set a save stores, or null when the title is empty after trimming
  * (such a save is ignored). The title itself is kept as typed. Empty optional
  * fields are given as undefined, so an edit removes them from the stored task.
  */
-export function fieldsFromForm(form: TaskForm): Omit<TaskFields, 'completed'> | null {
+export function fieldsFromForm(form: TaskForm): FormFields | null {
   if (form.title.trim() === '') return null
   const estimate = form.estimate.trim() === '' ? undefined : Number(form.estimate)
   return {

@@ -10,7 +10,7 @@ const labels = () => [...document.querySelectorAll('#detail-body .detail-label')
 const valueOf = (label: string) =>
   [...document.querySelectorAll('#detail-body .detail-field')].find((f) => f.querySelector('.detail-label')?.textContent === label)?.querySelector('.detail-val')?.textContent?.trim()
 
-function show(task: Partial<Task> & Record<string, unknown>) {
+function show(task: Record<string, unknown>) {
   const handlers = { onClose: vi.fn(), onDelete: vi.fn(), onEdit: vi.fn(), onComplete: vi.fn() }
   render(<TaskDetailDialog task={{ ...base, ...task } as Task} {...handlers} />)
   return handlers

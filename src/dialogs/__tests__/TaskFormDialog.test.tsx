@@ -47,7 +47,7 @@ describe('task form', () => {
     const user = userEvent.setup()
     const onSave = vi.fn()
     render(<Harness onSave={onSave} />)
-    if (title !== '') await user.type(screen.getByPlaceholderText('Введите название...'), title)
+    if ((title as string) !== '') await user.type(screen.getByPlaceholderText('Введите название...'), title)
     for (const [id, value] of fields) {
       const input = document.getElementById(id) as HTMLInputElement
       await user.clear(input)

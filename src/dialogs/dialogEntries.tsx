@@ -1,0 +1,140 @@
+import { useMemo, type ReactElement } from 'react'
+import { buildExportPayload, exportFileName, exportText, type ImportPlan } from '../lib/exportData'
+import { formFromTask, newTaskForm, withoutAbsent, type FormFields } from '../lib/taskForm'
+import { ColumnsDialog } from './ColumnsDialog'
+import type { DialogProps } from './dialogProps'
+import { ExportDialog } from './ExportDialog'
+import { GuideDialog } from './GuideDialog'
+import { ReminderDialog } from './ReminderDialog'
+import { TagsDialog } from './TagsDialog'
+import { TaskDetailDialog } from './TaskDetailDialog'
+import { TaskFormDialog } from './TaskFormDialog'
+
+/*
+ * Each dialog joined to the application's state: the layer hands these the
+ * open dialog and the shared context, and they give each dialog the values
+ * and operations it takes.
+ */
+
+// Every opening of the form is a new dialog object; the form starts afresh for each.
+const openings = new WeakMap<object, number>()
+let nextOpening = 0
+function openingKey(dialog: object): number {
+  let key = openings.get(dialog)
+  if (key === undefined) {
+    key = nextOpening++
+    openings.set(dialog, key)
+  }
+  return key
+}
+
+export function TaskFormEntry({ dialog, tasks, store, preferences, drafts, onClose }: DialogProps<'taskForm'>): ReactElement | null {
+  const [customTags] = preferences.customTags
+  const [customColumns, setCustomColumns] = preferences.customColumns
+  const task = dialog.taskId === 'new' ? undefined : tasks.find((t) => t.id === dialog.taskId)
+  // The form is filled once per opening, not again when the list changes under it.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const initialForm = useMemo(() => (task ? formFromTask(task) : newTaskForm('preset' in dialog ? dialog.preset : undefined)), [dialog])
+  if (dialog.taskId !== 'new' && !task) return null
+  const save = (fields: FormFields) => {
+    if (dialog.taskId === 'new') store.addTask({ ...withoutAbsent(fields), completed: false })
+    else store.updateTask(dialog.taskId, fields)
+    onClose()
+  }
+  return (
+    <TaskFormDialog
+      key={openingKey(dialog)}
+      mode={dialog.taskId === 'new' ? 'new' : 'edit'}
+      initialForm={initialForm}
+      customTags={customTags}
+      customColumns={customColumns}
+      onCustomColumnsChange={setCustomColumns}
+      columnEditor={drafts.columnEditor}
+      onColumnEditorChange={drafts.setColumnEditor}
+      onSave={save}
+      onClose={onClose}
+    />
+  )
+}
+
+export function TaskDetailEntry({ dialog, tasks, store, cardActions, dialogs, onClose }: DialogProps<'taskDetail'>): ReactElement | null {
+  const task = tasks.find((t) => t.id === dialog.taskId)
+  if (!task) return null
+  return (
+    <TaskDetailDialog
+      task={task}
+      onClose={onClose}
+      onDelete={cardActions.onDelete}
+      onEdit={(taskId) => {
+        onClose()
+        dialogs.show({ kind: 'taskForm', taskId })
+      }}
+      onComplete={store.toggleComplete}
+    />
+  )
+}
+
+export function GuideEntry({ onClose }: DialogProps<'guide'>): ReactElement {
+  return <GuideDialog onClose={onClose} />
+}
+
+export function RemindersEntry({ reminders, dialogs }: DialogProps<'reminders'>): ReactElement {
+  return (
+    <ReminderDialog
+      tasks={reminders.reminderTasks}
+      now={new Date()}
+      onClose={reminders.closeReminders}
+      onOpenTask={(taskId) => dialogs.show({ kind: 'taskDetail', taskId })}
+    />
+  )
+}
+
+export function TagsEntry({ preferences, drafts, onClose }: DialogProps<'tags'>): ReactElement {
+  const [customTags, setCustomTags] = preferences.customTags
+  return (
+    <TagsDialog
+      customTags={customTags}
+      onCustomTagsChange={setCustomTags}
+      draft={drafts.tagDraft}
+      onDraftChange={drafts.setTagDraft}
+      onClose={onClose}
+    />
+  )
+}
+
+export function ColumnsEntry({ tasks, store, preferences, drafts, onClose }: DialogProps<'columns'>): ReactElement {
+  const [customColumns, setCustomColumns] = preferences.customColumns
+  const deleteColumn = (id: string) => {
+    // Only the status moves; completion and every other field stay.
+    for (const task of tasks) if (task.status === id) store.updateTask(task.id, { status: 'backlog' })
+    setCustomColumns((list) => list.filter((c) => c !== id))
+  }
+  return (
+    <ColumnsDialog
+      customColumns={customColumns}
+      onCustomColumnsChange={setCustomColumns}
+      onDeleteColumn={deleteColumn}
+      draft={drafts.columnDraft}
+      onDraftChange={drafts.setColumnDraft}
+      onClose={onClose}
+    />
+  )
+}
+
+export function ExportImportEntry({ tasks, store, preferences, onClose }: DialogProps<'exportImport'>): ReactElement {
+  const [customTags, setCustomTags] = preferences.customTags
+  const [customColumns, setCustomColumns] = preferences.customColumns
+  const apply = (plan: ImportPlan) => {
+    if (plan.tasks) store.addTasks(plan.tasks)
+    if (plan.customTags) setCustomTags(plan.customTags)
+    if (plan.customColumns) setCustomColumns(plan.customColumns)
+  }
+  return (
+    <ExportDialog
+      makeExportText={() => exportText(buildExportPayload(tasks, customTags, customColumns))}
+      makeFileName={() => exportFileName()}
+      onImport={apply}
+      onClose={onClose}
+    />
+  )
+}

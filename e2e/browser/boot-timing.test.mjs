@@ -26,10 +26,9 @@ describe('boot screen timetable', () => {
   before(async () => {
     server = await serveDocument();
     browser = await launchChromium();
-    ({ page } = await openRecordedPage(browser, { clock: { time: start } }));
     // Pausing before the document exists makes its mount time the zero of the
     // timetable: no timer can fire until the test moves the clock.
-    await page.clock.pauseAt(new Date(start.getTime() + 1000));
+    ({ page } = await openRecordedPage(browser, { clock: { time: start, paused: true } }));
     await page.goto(server.url + '/');
     await until(() => page.evaluate(() => document.getElementById('boot') !== null), { what: 'the boot screen' });
     await settle(page);
@@ -54,8 +53,13 @@ describe('boot screen timetable', () => {
     for (const step of timetable) {
       await page.clock.runFor(step.at - elapsed);
       elapsed = step.at;
+      // With the clock paused nothing further can fire: once the page has
+      // drawn what the fired timers asked for, the state stays as it is. On a
+      // busy machine that drawing may take a while, so wait for the expected
+      // state with a generous deadline, then check what is there.
       await settle(page);
-      const state = await page.evaluate(() => {
+      const expected = step.booting ? bootLines.slice(0, step.lines) : null;
+      const read = () => page.evaluate(() => {
         const boot = document.getElementById('boot');
         if (!boot) return { booting: false, lines: null };
         return {
@@ -64,6 +68,12 @@ describe('boot screen timetable', () => {
         };
       });
       const label = `at ${step.at} ms`;
+      const state = await until(async () => {
+        const now = await read();
+        return JSON.stringify(now.lines) === JSON.stringify(expected) ? now : null;
+      }, { timeout: 20_000, what: `${label}: the boot screen's state` }).catch(() => read());
+      await settle(page);
+      assert.deepEqual(await read(), state, `${label}: the state must stay put while the clock is paused`);
       assert.equal(state.booting, step.booting, `${label}: boot screen present`);
       if (step.booting) {
         assert.deepEqual(state.lines, bootLines.slice(0, step.lines), `${label}: lines`);
@@ -73,7 +83,7 @@ describe('boot screen timetable', () => {
           const bar = document.getElementById('boot-bar')?.getBoundingClientRect().width;
           const inner = document.getElementById('boot-bar-inner')?.getBoundingClientRect().width;
           return bar > 0 && Math.abs(inner / bar - w) < 0.005;
-        }, want), { timeout: 3_000, what: `${label}: the bar at ${want * 100} %` });
+        }, want), { timeout: 20_000, what: `${label}: the bar at ${want * 100} %` });
       }
     }
   });

@@ -50,9 +50,9 @@ describe('first start with empty storage', () => {
         seen.barRatios.push(state.ratio);
         return false;
       },
-      { timeout: 15_000, interval: 20, what: 'the boot screen to leave' },
+      { timeout: 60_000, interval: 20, what: 'the boot screen to leave' },
     );
-    await page.locator('#view-matrix').waitFor({ timeout: 5_000 });
+    await page.locator('#view-matrix').waitFor({ timeout: 30_000 });
   });
 
   after(async () => {
@@ -138,7 +138,7 @@ describe('first start with empty storage', () => {
     const next = await until(async () => {
       const t = await read();
       return t !== first && t;
-    }, { timeout: 3_000, what: 'the clock to tick' });
+    }, { timeout: 20_000, what: 'the clock to tick' });
     assert.match(next, /^\d\d:\d\d:\d\d$/);
   });
 

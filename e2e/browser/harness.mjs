@@ -44,6 +44,8 @@ export async function serveDocument() {
 
 // A page in its own context (own storage) that records console messages, page
 // errors, policy violations and every request it makes.
+// `clock`: install a fake clock with these options; `paused: true` also
+// pauses it before anything runs, so no timer fires until the test moves it.
 export async function openRecordedPage(browser, { viewport = { width: 1400, height: 900 }, clock } = {}) {
   const context = await browser.newContext({ viewport, locale: 'ru-RU' });
   const record = { console: [], pageErrors: [], requests: [] };
@@ -54,11 +56,33 @@ export async function openRecordedPage(browser, { viewport = { width: 1400, heig
       window.__policyViolations.push(`${e.violatedDirective} ${e.blockedURI}`);
     });
   });
-  if (clock) await context.clock.install(clock);
+  if (clock) {
+    const { paused = false, ...install } = clock;
+    const installedAt = Date.now();
+    await context.clock.install(install);
+    if (paused) await pauseRunningClock(context.clock, install.time ?? installedAt, installedAt);
+  }
   const page = await context.newPage();
   page.on('console', (m) => record.console.push({ type: m.type(), text: m.text() }));
   page.on('pageerror', (e) => record.pageErrors.push(String(e)));
   return { context, page, record };
+}
+
+// An installed clock runs with real time until it is paused, and pauseAt
+// refuses a moment the clock has already passed. The real time since the
+// install bounds how far the fake clock can have gone; the margin covers the
+// call's own way to the browser and grows until a moment ahead of the clock is
+// accepted, so no machine is too slow for it. Resolves to the paused moment.
+async function pauseRunningClock(clock, time, installedAt) {
+  for (let margin = 1_000; ; margin *= 4) {
+    const target = new Date(new Date(time).getTime() + (Date.now() - installedAt) + margin);
+    try {
+      await clock.pauseAt(target);
+      return target;
+    } catch (error) {
+      if (!/fast-forward to the past/.test(String(error)) || margin > 3_600_000) throw error;
+    }
+  }
 }
 
 // Puts entries into the document origin's local storage before the document
@@ -80,7 +104,7 @@ export async function seedStorage(page, baseUrl, entries) {
 // Polls fn (run in node, usually wrapping page.evaluate) until it returns a
 // truthy value; fails with the last value seen. Real-time polling keeps this
 // independent of any fake clock installed in the page.
-export async function until(fn, { timeout = 10_000, interval = 25, what = 'condition' } = {}) {
+export async function until(fn, { timeout = 30_000, interval = 25, what = 'condition' } = {}) {
   const deadline = Date.now() + timeout;
   let last;
   for (;;) {

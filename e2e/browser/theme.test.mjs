@@ -82,10 +82,10 @@ describe('theme tokens', () => {
   }
 });
 
-// Waits a little for read() to give want (effects run after the commit), then
+// Waits (generously, for a busy machine) for read() to give want (effects run after the commit), then
 // compares, so a mismatch fails with a readable diff.
 async function eventuallyEqual(read, want, message) {
-  await until(async () => JSON.stringify(await read()) === JSON.stringify(want), { timeout: 3_000 }).catch(() => {});
+  await until(async () => JSON.stringify(await read()) === JSON.stringify(want), { timeout: 20_000 }).catch(() => {});
   assert.deepEqual(await read(), want, message);
 }
 

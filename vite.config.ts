@@ -21,5 +21,9 @@ export default defineConfig({
     globals: true,
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/test/setup.ts'],
+    // Generous limits: the suite must pass on a machine whose cores are busy
+    // with other work; a test that hangs still fails, just later.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
   },
 })

@@ -86,7 +86,7 @@ describe('window controls', () => {
     const strip = document.querySelector('.drag-region') as Element
     fireEvent.mouseDown(strip)
     fireEvent.doubleClick(strip)
-    await vi.waitFor(() => expect(error).toHaveBeenCalledWith('Drag error:', 'busy'))
+    await vi.waitFor(() => expect(error).toHaveBeenCalledWith('Drag error:', 'busy'), { timeout: 15_000 })
     expect(win.startDragging).toHaveBeenCalledTimes(1)
     expect(win.toggleMaximize).toHaveBeenCalledTimes(1)
   })

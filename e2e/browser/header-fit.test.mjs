@@ -1,7 +1,9 @@
 // The header as the program shows it (a window object, so the three window
-// buttons are drawn): at the program's default window width every label is
-// shown whole; at its minimum width the labels may give way, but the window
-// controls stay inside the window and nothing in the header overlaps.
+// buttons are drawn), in both themes: from 1280 px up every label is shown
+// whole; at the minimum width of 1200 px the add buttons keep their words and
+// a tab label that gives way keeps its text as a tooltip. The window controls
+// always stay inside the window and nothing in the header overlaps.
+// With SCREENSHOT_DIR set, each case leaves a picture of the header there.
 import { describe, before, after, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchChromium, serveDocument, openRecordedPage, until } from './harness.mjs';
@@ -9,8 +11,12 @@ import { launchChromium, serveDocument, openRecordedPage, until } from './harnes
 const widths = [
   { width: 1920, labelsWhole: true },
   { width: 1600, labelsWhole: true },
+  { width: 1440, labelsWhole: true },
+  { width: 1366, labelsWhole: true },
+  { width: 1280, labelsWhole: true },
   { width: 1200, labelsWhole: false },
 ];
+const cases = ['dark', 'light'].flatMap((theme) => widths.map((w) => ({ ...w, theme })));
 
 async function measureHeader(page) {
   return page.evaluate(async () => {
@@ -19,7 +25,11 @@ async function measureHeader(page) {
       const r = el.getBoundingClientRect();
       return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
     };
-    const label = (el) => ({ text: el.textContent.trim(), cut: el.scrollWidth > el.clientWidth });
+    const label = (el) => ({
+      text: el.textContent.trim(),
+      cut: el.scrollWidth > el.clientWidth,
+      tooltip: el.closest('button')?.getAttribute('title') ?? null,
+    });
     return {
       viewportWidth: document.documentElement.clientWidth,
       tabLabels: [...document.querySelectorAll('.nav-tab .tab-text')].map(label),
@@ -45,8 +55,8 @@ describe('header fit in the program window', () => {
     await server?.close();
   });
 
-  for (const c of widths) {
-    it(`at ${c.width} px`, async () => {
+  for (const c of cases) {
+    it(`at ${c.width} px, ${c.theme} theme`, async () => {
       const { context, page } = await openRecordedPage(browser, {
         viewport: { width: c.width, height: 900 },
         clock: { time: new Date('2026-03-10T09:00:00') },
@@ -57,6 +67,7 @@ describe('header fit in the program window', () => {
           const appWindow = { minimize: done, toggleMaximize: done, close: done, startDragging: done };
           window.__NATIVE__ = { window: { getCurrentWindow: () => appWindow } };
         });
+        await context.addInitScript((theme) => localStorage.setItem('vortak7_theme', theme), c.theme);
         await page.goto(server.url + '/');
         await until(() => page.evaluate(() => document.getElementById('boot') !== null), { what: 'the boot screen' });
         await page.clock.fastForward(7000);
@@ -64,6 +75,10 @@ describe('header fit in the program window', () => {
           what: 'the matrix after the boot screen',
         });
         const m = await measureHeader(page);
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), c.theme);
+        if (process.env.SCREENSHOT_DIR) {
+          await page.locator('header').screenshot({ path: `${process.env.SCREENSHOT_DIR}/header-${c.width}-${c.theme}.png` });
+        }
 
         assert.equal(m.windowButtons.length, 3, 'the three window buttons are drawn');
         for (const b of m.windowButtons) {
@@ -79,6 +94,10 @@ describe('header fit in the program window', () => {
         assert.deepEqual(m.addButtons.map((l) => l.text), ['+ НОВАЯ ЗАДАЧА', '+ КОЛОНКИ']);
         if (c.labelsWhole) {
           assert.deepEqual([...m.tabLabels, ...m.addButtons].filter((l) => l.cut).map((l) => l.text), [], 'labels cut short');
+        }
+        assert.deepEqual(m.addButtons.filter((l) => l.cut).map((l) => l.text), [], 'the add buttons keep their words whole');
+        for (const l of [...m.tabLabels, ...m.addButtons].filter((x) => x.cut)) {
+          assert.equal(l.tooltip, l.text, `the cut label "${l.text}" keeps its text as a tooltip`);
         }
       } finally {
         await context.close();

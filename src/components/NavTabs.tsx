@@ -25,6 +25,7 @@ export function NavTabs({ activeView, onSelect }: NavTabsProps): ReactElement {
           type="button"
           className={view === activeView ? 'nav-tab active' : 'nav-tab'}
           data-view={view}
+          title={label}
           onClick={() => onSelect(view)}
         >
           <Icon />

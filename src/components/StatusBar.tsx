@@ -3,6 +3,7 @@ import { useNow } from '../hooks/useClock'
 import type { TaskCounters } from '../lib/counters'
 import type { ClockSource } from '../lib/clockSource'
 import { formatClock } from '../lib/dates'
+import { UnreadableNotice } from './UnreadableNotice'
 
 export interface StatusBarProps {
   counters: Pick<TaskCounters, 'total' | 'done' | 'overdue'>
@@ -44,6 +45,7 @@ export function StatusBar({ counters, clock, ...props }: StatusBarProps): ReactE
           ⚠ ОШИБКА СОХРАНЕНИЯ ДАННЫХ
         </div>
       )}
+      <UnreadableNotice />
       {props.reminderCount > 0 && !props.reminderOpen && (
         <button type="button" className="sb-item sb-reminders" onClick={props.onShowReminders}>
           🔔 {props.reminderCount} НАПОМИНАНИЙ

@@ -1,8 +1,9 @@
 import type { DraggableAttributes, DraggableSyntheticListeners } from '@dnd-kit/core'
 import { memo, type MouseEvent, type ReactElement } from 'react'
 import { formatShortDate, isOverdue } from '../lib/dates'
-import { tagLabel } from '../lib/tags'
+import { tagChipClass, tagLabel } from '../lib/tags'
 import type { Task } from '../lib/task'
+import { PRIORITIES, tagsOf } from '../lib/taskFields'
 import { CheckMark } from './icons'
 
 export type TaskAction = (id: string) => void
@@ -26,8 +27,9 @@ export interface TaskCardProps {
   dragAttributes?: DraggableAttributes
 }
 
+/** A stored field that is neither text nor a number shows as empty, never as "[object Object]". */
 function textOf(value: unknown): string {
-  return typeof value === 'string' ? value : value == null ? '' : String(value)
+  return typeof value === 'string' ? value : typeof value === 'number' && Number.isFinite(value) ? String(value) : ''
 }
 
 function TaskCardImpl({
@@ -42,11 +44,12 @@ function TaskCardImpl({
   dragListeners,
   dragAttributes,
 }: TaskCardProps): ReactElement {
-  const tags = Array.isArray(task.tags) ? task.tags.map(textOf) : []
+  const tags = tagsOf(task.tags)
   const dueDate = typeof task.dueDate === 'string' && task.dueDate !== '' ? task.dueDate : undefined
   const dueTime = typeof task.dueTime === 'string' && task.dueTime !== '' ? task.dueTime : undefined
   const late = overdue ?? isOverdue(task)
-  const priority = textOf(task.priority)
+  // The priority becomes a class, so only a known one is used; others show as the default.
+  const priority = (PRIORITIES as readonly unknown[]).includes(task.priority) ? textOf(task.priority) : 'medium'
 
   // Buttons inside the card act on their own and don't count as a click on
   // the card.
@@ -56,7 +59,8 @@ function TaskCardImpl({
   }
 
   const classes = ['task-card']
-  if (task.completed) classes.push('completed')
+  const completed = task.completed === true
+  if (completed) classes.push('completed')
   if (isOverlay) classes.push('overlay')
 
   return (
@@ -69,7 +73,7 @@ function TaskCardImpl({
       onClick={() => onClick(task.id)}
     >
       <div className="tc-top">
-        <button type="button" className={task.completed ? 'tc-check done' : 'tc-check'} onClick={own(onToggle)}>
+        <button type="button" className={completed ? 'tc-check done' : 'tc-check'} onClick={own(onToggle)}>
           <CheckMark />
         </button>
         <div className={priority ? `tc-priority ${priority}` : 'tc-priority'} />
@@ -84,7 +88,7 @@ function TaskCardImpl({
       {(tags.length > 0 || dueDate) && (
         <div className="tc-meta">
           {tags.map((tag, i) => (
-            <span key={`${tag}-${i}`} className={`tc-tag ${tag}`}>
+            <span key={`${tag}-${i}`} className={tagChipClass('tc-tag', tag)} data-tag={tag}>
               {tagLabel(tag)}
             </span>
           ))}

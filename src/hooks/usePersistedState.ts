@@ -1,17 +1,27 @@
 import { useEffect, useState, type Dispatch, type SetStateAction } from 'react'
 import type { PreferenceSpec } from '../lib/preferences'
 import { readStored, writeStored } from '../lib/storage'
+import { PartlyUnreadable, keepUnreadable } from '../lib/unreadable'
 
-/** Receives the outcome of every write of a stored key. */
-export type SaveReport = (key: string, ok: boolean) => void
+/**
+ * Receives the outcome of every write of a stored key; a failed write hands
+ * over how to try it again.
+ */
+export type SaveReport = (key: string, ok: boolean, retry?: () => void) => void
 
+/**
+ * The stored value, or the default when there is none. A text that cannot be
+ * read (in whole or in part) is copied aside before the first write replaces
+ * it, so nothing the user had is thrown away.
+ */
 export function readPreference<T>(spec: PreferenceSpec<T>): T {
   const raw = readStored(spec.key)
   if (raw === null || raw === '') return spec.defaultValue()
   try {
     return spec.parse(raw)
-  } catch {
-    return spec.defaultValue()
+  } catch (error) {
+    keepUnreadable(spec.key, raw)
+    return error instanceof PartlyUnreadable ? (error.value as T) : spec.defaultValue()
   }
 }
 
@@ -24,7 +34,7 @@ export function writePreference<T>(spec: PreferenceSpec<T>, value: T, report?: S
     const log = spec.logLevel === 'error' ? console.error : console.warn
     if (spec.logError) log(spec.failureText, error)
     else log(spec.failureText)
-    report?.(spec.key, false)
+    report?.(spec.key, false, () => writePreference(spec, value, report))
     return false
   }
   report?.(spec.key, true)

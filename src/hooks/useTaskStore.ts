@@ -71,7 +71,7 @@ export function useTaskStore(report?: SaveReport): TaskStore {
   const deleteTask = useCallback((id: string) => setTasks((prev) => prev.filter((t) => t.id !== id)), [setTasks])
 
   const toggleComplete = useCallback(
-    (id: string) => setTasks((prev) => prev.map((t) => (t.id === id ? { ...t, completed: !t.completed } : t))),
+    (id: string) => setTasks((prev) => prev.map((t) => (t.id === id ? { ...t, completed: t.completed !== true } : t))),
     [setTasks],
   )
 

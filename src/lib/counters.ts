@@ -13,7 +13,7 @@ export function countTasks(tasks: readonly Task[], now: Date): TaskCounters {
   let done = 0
   let overdue = 0
   for (const t of tasks) {
-    if (t.completed) done++
+    if (t.completed === true) done++
     if (isOverdue(t, now)) overdue++
   }
   return { total: tasks.length, active: tasks.length - done, done, overdue }

@@ -22,7 +22,7 @@ export function addDaysKey(base: Date, days: number): string {
  * is.
  */
 export function isOverdue(task: Pick<Task, 'dueDate' | 'completed'>, now: Date = new Date()): boolean {
-  if (!task.dueDate || task.completed) return false
+  if (typeof task.dueDate !== 'string' || task.completed === true) return false
   const m = ISO_DAY.exec(task.dueDate)
   if (!m) return false
   const endOfDay = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), 23, 59, 59)

@@ -1,5 +1,6 @@
 import { buildDemoTasks } from './demoTasks'
 import type { Task } from './task'
+import { PartlyUnreadable } from './unreadable'
 
 export type NetworkMode = 'offline' | 'server' | 'client'
 
@@ -22,10 +23,13 @@ export interface PreferenceSpec<T> {
   afterWrite?: (value: T) => void
 }
 
+/** A stored name list: its texts, each once. Entries of another kind make it partly unreadable. */
 function parseStringList(raw: string): string[] {
   const value: unknown = JSON.parse(raw)
   if (!Array.isArray(value)) throw new TypeError('stored list is not an array')
-  return value.filter((entry): entry is string => typeof entry === 'string')
+  const names = [...new Set(value.filter((entry): entry is string => typeof entry === 'string'))]
+  if (value.some((entry) => typeof entry !== 'string')) throw new PartlyUnreadable(names)
+  return names
 }
 
 function parseTaskList(raw: string): Task[] {
@@ -33,7 +37,9 @@ function parseTaskList(raw: string): Task[] {
   // A list that isn't an array, or entries that aren't records, would break
   // every view; such a stored value counts as malformed.
   if (!Array.isArray(value)) throw new TypeError('stored task list is not an array')
-  return value.filter((entry): entry is Task => typeof entry === 'object' && entry !== null && !Array.isArray(entry))
+  const tasks = value.filter((entry): entry is Task => typeof entry === 'object' && entry !== null && !Array.isArray(entry))
+  if (tasks.length !== value.length) throw new PartlyUnreadable(tasks)
+  return tasks
 }
 
 export const THEME_ATTRIBUTE = 'data-theme'
@@ -76,7 +82,10 @@ export const columnsPref: PreferenceSpec<string[]> = {
 export const themePref: PreferenceSpec<boolean> = {
   key: 'vortak7_theme',
   defaultValue: () => true,
-  parse: (raw) => raw !== 'light',
+  parse: (raw) => {
+    if (raw !== 'light' && raw !== 'dark') throw new TypeError('unknown theme')
+    return raw === 'dark'
+  },
   serialize: (dark) => (dark ? 'dark' : 'light'),
   failureText: 'Failed to save theme:',
   logError: true,
@@ -99,7 +108,10 @@ const NETWORK_MODES: readonly NetworkMode[] = ['offline', 'server', 'client']
 export const networkModePref: PreferenceSpec<NetworkMode> = {
   key: 'vortak7_network_mode',
   defaultValue: () => 'offline',
-  parse: (raw) => (NETWORK_MODES as readonly string[]).includes(raw) ? (raw as NetworkMode) : 'offline',
+  parse: (raw) => {
+    if (!(NETWORK_MODES as readonly string[]).includes(raw)) throw new TypeError('unknown network mode')
+    return raw as NetworkMode
+  },
   serialize: (mode) => mode,
   failureText: 'Failed to save network mode:',
   logError: true,

@@ -28,8 +28,10 @@ export interface TaskView {
   createdAt: string
 }
 
+/** Text as it is, a number written out; anything else (an object, a list, null) is the fallback. */
 function textOr(value: unknown, fallback: string): string {
-  return typeof value === 'string' ? value : fallback
+  if (typeof value === 'string') return value
+  return typeof value === 'number' && Number.isFinite(value) ? String(value) : fallback
 }
 
 function oneOf<T extends string>(value: unknown, allowed: readonly T[], fallback: T): T {
@@ -59,6 +61,6 @@ export function viewOfTask(task: Task): TaskView {
     estimate,
     tags: tagsOf(task.tags),
     completed: task.completed === true,
-    createdAt: textOr(task.createdAt, ''),
+    createdAt: typeof task.createdAt === 'string' ? task.createdAt : '',
   }
 }

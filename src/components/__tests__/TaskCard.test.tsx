@@ -36,7 +36,9 @@ describe('TaskCard', () => {
     const chips = [...card.querySelectorAll('.tc-tag')]
     expect(chips.map((c) => c.textContent)).toEqual(['ДИЗАЙН', 'BACKEND', 'СРОЧНО'])
     expect(chips[0]).toHaveClass('tc-tag', 'design')
-    expect(chips[1]).toHaveClass('tc-tag', 'backend')
+    // A custom tag's name is never a class: "view" or "status-bar" would restyle the chip.
+    expect(chips[1].className).toBe('tc-tag custom')
+    expect(chips[1]).toHaveAttribute('data-tag', 'backend')
   })
 
   it.each([

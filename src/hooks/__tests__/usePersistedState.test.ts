@@ -105,7 +105,7 @@ describe.each(cases)('preference $spec.key', ({ spec, absent, stored, change, wa
     expect(result.current[0]).toEqual(change)
     expect(warn).toHaveBeenCalledTimes(1)
     expect(warn.mock.calls[0]).toEqual(withError ? [warning, quota] : [warning])
-    expect(report).toHaveBeenLastCalledWith(spec.key, false)
+    expect(report).toHaveBeenLastCalledWith(spec.key, false, expect.any(Function))
   })
 })
 

@@ -151,7 +151,7 @@ describe('useTaskStore operations', () => {
       result.current.addTask({ ...newFields, title: 'A' })
     })
     expect(error).toHaveBeenCalledWith('Failed to save tasks:', quota)
-    expect(report).toHaveBeenLastCalledWith(KEY, false)
+    expect(report).toHaveBeenLastCalledWith(KEY, false, expect.any(Function))
     expect(result.current.tasks).toHaveLength(1)
     expect(window.localStorage.getItem(KEY)).toBe('[]')
 

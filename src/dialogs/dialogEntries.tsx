@@ -32,8 +32,7 @@ export function TaskFormEntry({ dialog, tasks, store, preferences, drafts, onClo
   const [customTags] = preferences.customTags
   const [customColumns, setCustomColumns] = preferences.customColumns
   const task = dialog.taskId === 'new' ? undefined : tasks.find((t) => t.id === dialog.taskId)
-  // The form is filled once per opening, not again when the list changes under it.
-  // eslint-disable-next-line react-hooks/exhaustive-deps
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- filled once per opening, not again when the list changes under it
   const initialForm = useMemo(() => (task ? formFromTask(task) : newTaskForm('preset' in dialog ? dialog.preset : undefined)), [dialog])
   if (dialog.taskId !== 'new' && !task) return null
   const save = (fields: FormFields) => {

@@ -33,8 +33,7 @@ export function useDialogFocus(
       const focusLeftWithUs = active === null || active === document.body || (root?.contains(active) ?? false)
       if (back instanceof HTMLElement && back.isConnected && focusLeftWithUs) back.focus()
     }
-    // The focus moves once per opening.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the focus moves once per opening
   }, [])
 
   return (e: KeyboardEvent) => {

@@ -34,7 +34,9 @@ export function useReminders(tasks: readonly Task[], dialogs: Pick<Dialogs, 'ope
   const { show, close } = dialogs
   // The check fires later; it must use the switch as it is then.
   const soundRef = useRef(soundEnabled)
-  soundRef.current = soundEnabled
+  useEffect(() => {
+    soundRef.current = soundEnabled
+  }, [soundEnabled])
 
   useEffect(() => {
     const timer = window.setTimeout(() => {

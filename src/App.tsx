@@ -1,4 +1,5 @@
 import { useCallback, useMemo, useState, type ReactElement } from 'react'
+import { useChat } from './chat/useChat'
 import { BootScreen } from './components/BootScreen'
 import { FilterBar } from './components/FilterBar'
 import { Header } from './components/Header'
@@ -36,6 +37,7 @@ export function App(): ReactElement {
   const { tasks } = store
   const nativeWindow = useNativeWindow()
   const preferences = usePreferences(saveHealth.report)
+  const chat = useChat({ userName: preferences.userName, networkMode: preferences.networkMode, report: saveHealth.report })
   const [darkMode, setDarkMode] = preferences.darkMode
   const [customTags] = preferences.customTags
   const dialogs = useDialogs(tasks)
@@ -100,6 +102,8 @@ export function App(): ReactElement {
             openNewTask={openNewTask}
             store={store}
             preferences={preferences}
+            chatView={chat.chatViewProps}
+            network={chat.networkProps}
           />
         </main>
       </TaskDndContext>

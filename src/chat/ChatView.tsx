@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useSyncExternalStore, type ReactElement } from 'react'
+import { useCallback, useMemo, useState, useSyncExternalStore, type ReactElement } from 'react'
 import { exportFileName, exportText, historyParticipants, shownParticipants } from './chatDerived'
 import { newMessageId } from './chatHistory'
 import { BubbleIcon } from './chatIcons'
@@ -31,12 +31,15 @@ function download(text: string, name: string): void {
 }
 
 export function ChatView({ userName, onUserNameChange, isConnected = false, onSendMessage, history, roster }: ChatViewProps): ReactElement {
-  const { messages, dropped } = useSyncExternalStore(history.subscribe, history.getSnapshot)
+  const { messages, dropped, at } = useSyncExternalStore(history.subscribe, history.getSnapshot)
+  // Day labels and relative times are as of the view's opening or the
+  // history's last change, whichever is later.
+  const [openedAt] = useState(Date.now)
+  const now = Math.max(openedAt, at)
   const fromHistory = useMemo(() => historyParticipants(messages), [messages])
   const onRoster = isConnected ? roster : undefined
   const names = useMemo(() => shownParticipants(fromHistory, onRoster), [fromHistory, onRoster])
   const online = useMemo(() => new Set(onRoster ?? []), [onRoster])
-  const now = Date.now()
 
   const send = useCallback(
     async (text: string) => {

@@ -9,6 +9,9 @@ export interface SettingsViewProps extends Omit<NetworkSectionProps, 'localAddre
   onDarkModeChange: (dark: boolean) => void
 }
 
+/** The network part of the settings view's props; the theme comes from the preferences. */
+export type SettingsNetworkProps = Omit<SettingsViewProps, 'darkMode' | 'onDarkModeChange'>
+
 export function statusLine({ mode, serverPort, serverIP, isConnected, connectedClients }: NetworkStatus): { text: string; tone: 'cyan' | 'orange' | 'grey' } {
   switch (mode) {
     case 'server':

@@ -40,9 +40,10 @@ function isRecord(value: unknown): value is ChatMessage {
 
 /**
  * The stored history, or undefined when the text is not a history at all.
- * Entries of another shape are left out rather than breaking the view.
+ * Entries of another shape are left out rather than breaking the view
+ * (`complete` says whether any were).
  */
-export function parseHistory(raw: string): ChatMessage[] | undefined {
+export function parseHistory(raw: string): { messages: ChatMessage[]; complete: boolean } | undefined {
   let value: unknown
   try {
     value = JSON.parse(raw)
@@ -50,7 +51,8 @@ export function parseHistory(raw: string): ChatMessage[] | undefined {
     return undefined
   }
   if (!Array.isArray(value)) return undefined
-  return value.filter(isRecord).map((m) => ({ id: m.id, author: m.author, text: m.text, timestamp: m.timestamp, type: 'message' }))
+  const messages = value.filter(isRecord).map((m): ChatMessage => ({ id: m.id, author: m.author, text: m.text, timestamp: m.timestamp, type: 'message' }))
+  return { messages, complete: messages.length === value.length }
 }
 
 const sizes = new WeakMap<ChatMessage, number>()

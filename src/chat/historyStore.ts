@@ -1,4 +1,5 @@
 import { readStored, writeStored } from '../lib/storage'
+import { keepUnreadable } from '../lib/unreadable'
 import {
   DROPPED_KEY,
   HISTORY_KEY,
@@ -11,6 +12,8 @@ export interface HistorySnapshot {
   messages: readonly ChatMessage[]
   /** Older messages let go to keep within the bounds, since the history was last cleared. */
   dropped: number
+  /** When the history last changed (or was loaded), in milliseconds since the epoch. */
+  at: number
 }
 
 export interface ChatHistoryStore {
@@ -23,8 +26,8 @@ export interface ChatHistoryStore {
   dispose: () => void
 }
 
-/** Receives the outcome of every write of a stored key. */
-export type HistorySaveReport = (key: string, ok: boolean) => void
+/** Receives the outcome of every write of a stored key, and how to try a failed one again. */
+export type HistorySaveReport = (key: string, ok: boolean, retry?: () => void) => void
 
 /**
  * A burst of received lines would otherwise rewrite up to a million
@@ -41,14 +44,9 @@ function readHistory(): ChatMessage[] {
   const raw = readStored(HISTORY_KEY)
   if (raw === null || raw === '') return []
   const parsed = parseHistory(raw)
-  if (parsed) return parsed
-  // What doesn't read is kept aside before the empty history replaces it.
-  try {
-    writeStored(`${HISTORY_KEY}_unreadable`, raw)
-  } catch (error) {
-    console.warn('Failed to save chat messages:', error)
-  }
-  return []
+  // What doesn't read is kept aside before the first write replaces it.
+  if (!parsed?.complete) keepUnreadable(HISTORY_KEY, raw)
+  return parsed?.messages ?? []
 }
 
 /**
@@ -57,7 +55,7 @@ function readHistory(): ChatMessage[] {
  */
 export function createChatHistoryStore(report?: HistorySaveReport): ChatHistoryStore {
   const loaded = boundHistory(readHistory())
-  let snapshot: HistorySnapshot = { messages: loaded.kept, dropped: readDropped() + loaded.dropped }
+  let snapshot: HistorySnapshot = { messages: loaded.kept, dropped: readDropped() + loaded.dropped, at: Date.now() }
   const listeners = new Set<() => void>()
   let lastSave = -Infinity
   let pending: ReturnType<typeof setTimeout> | null = null
@@ -71,7 +69,7 @@ export function createChatHistoryStore(report?: HistorySaveReport): ChatHistoryS
       writeStored(DROPPED_KEY, String(snapshot.dropped))
     } catch (error) {
       console.warn('Failed to save chat messages:', error)
-      report?.(HISTORY_KEY, false)
+      report?.(HISTORY_KEY, false, save)
       return
     }
     report?.(HISTORY_KEY, true)
@@ -99,11 +97,11 @@ export function createChatHistoryStore(report?: HistorySaveReport): ChatHistoryS
     getSnapshot: () => snapshot,
     append(message) {
       const { kept, dropped } = boundHistory([...snapshot.messages, message])
-      publish({ messages: kept, dropped: snapshot.dropped + dropped })
+      publish({ messages: kept, dropped: snapshot.dropped + dropped, at: Date.now() })
       scheduleSave()
     },
     clear() {
-      publish({ messages: [], dropped: 0 })
+      publish({ messages: [], dropped: 0, at: Date.now() })
       save()
     },
     flush() {

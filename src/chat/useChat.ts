@@ -2,8 +2,9 @@ import { useCallback, useMemo, type Dispatch, type SetStateAction } from 'react'
 import type { NetworkMode } from '../lib/preferences'
 import { clipReceivedText, newMessageId } from './chatHistory'
 import type { ChatViewProps } from './ChatView'
-import type { SettingsViewProps } from './SettingsView'
+import type { SettingsNetworkProps } from './SettingsView'
 import { useChatConnection, type ChatConnection } from './useChatConnection'
+import type { HistorySaveReport } from './historyStore'
 import { useChatHistory } from './useChatHistory'
 import { useNetworkController } from './useNetworkController'
 import type { ChatWire } from './wire'
@@ -12,14 +13,13 @@ export interface ChatInput {
   userName: [string, Dispatch<SetStateAction<string>>]
   networkMode: [NetworkMode, Dispatch<SetStateAction<NetworkMode>>]
   /** Receives the outcome of every write of the history. */
-  report?: (key: string, ok: boolean) => void
+  report?: HistorySaveReport
 }
 
 export interface Chat {
   connection: ChatConnection
   chatViewProps: ChatViewProps
-  /** The settings view's network part; the theme comes from the application. */
-  networkProps: Omit<SettingsViewProps, 'darkMode' | 'onDarkModeChange'>
+  networkProps: SettingsNetworkProps
 }
 
 /** A received line as the history keeps it: its text bounded, its time readable. */

@@ -126,6 +126,11 @@ export function useChatConnection(options: ChatConnectionOptions = {}): ChatConn
     socket?.close()
   }, [])
 
+  // Makes a connect that still waits for its command give up.
+  const abandonPending = useCallback(() => {
+    generationRef.current++
+  }, [])
+
   const connectRef = useRef<(ip: string, port: number, name: string) => Promise<void>>(async () => {})
 
   const connect = useCallback(
@@ -260,11 +265,11 @@ export function useChatConnection(options: ChatConnectionOptions = {}): ChatConn
       mountedRef.current = false
       clearInterval(poll)
       targetRef.current = null
-      generationRef.current++
+      abandonPending()
       cancelReconnect()
       dropSocket()
     }
-  }, [cancelReconnect, dropSocket, storeStatus])
+  }, [abandonPending, cancelReconnect, dropSocket, storeStatus])
 
   return {
     isConnected,

@@ -1,7 +1,8 @@
 import type { ReactElement } from 'react'
 import type { ViewId } from '../lib/views'
+import { ChatView } from '../chat/ChatView'
+import { SettingsView } from '../chat/SettingsView'
 import { CalendarView } from './CalendarView'
-import { EmptyView } from './EmptyView'
 import { KanbanView } from './KanbanView'
 import { MatrixView } from './MatrixView'
 import { PlannerView } from './PlannerView'
@@ -16,8 +17,8 @@ const VIEWS: Record<ViewId, (props: ViewProps) => ReactElement> = {
   kanban: (props) => <KanbanView {...props} customColumns={props.preferences.customColumns[0]} />,
   calendar: CalendarView,
   planner: PlannerView,
-  chat: () => <EmptyView id="view-chat" />,
-  settings: () => <EmptyView id="view-settings" />,
+  chat: (props) => <ChatView {...props.chatView} />,
+  settings: (props) => <SettingsView {...props.network} darkMode={props.preferences.darkMode[0]} onDarkModeChange={props.preferences.darkMode[1]} />,
 }
 
 export interface ViewSwitchProps extends ViewProps {

@@ -4,6 +4,8 @@ import type { TaskStore } from '../hooks/useTaskStore'
 import type { ClockSource } from '../lib/clockSource'
 import type { Task, TaskPreset } from '../lib/task'
 import type { Preferences } from '../hooks/usePreferences'
+import type { ChatViewProps } from '../chat/ChatView'
+import type { SettingsNetworkProps } from '../chat/SettingsView'
 
 /**
  * What the application hands every view. A view takes the members it needs
@@ -27,4 +29,8 @@ export interface ViewProps {
   store: Omit<TaskStore, 'tasks'>
   /** The persisted preferences, each as [value, setter]. */
   preferences: Preferences
+  /** The chat view's history, connection flag and send operation (the chat feature's). */
+  chatView: ChatViewProps
+  /** The settings view's network state and handlers (the chat feature's). */
+  network: SettingsNetworkProps
 }

@@ -70,7 +70,9 @@ describe('stored history', () => {
 
   it('leaves out entries of another shape and keeps the rest', () => {
     const raw = JSON.stringify([message(1), null, { id: 'x', author: 5 }, 'text', message(2)])
-    expect(parseHistory(raw)?.map((m) => m.id)).toEqual(['msg_1', 'msg_2'])
+    expect(parseHistory(raw)?.messages.map((m) => m.id)).toEqual(['msg_1', 'msg_2'])
+    expect(parseHistory(raw)?.complete).toBe(false)
+    expect(parseHistory(JSON.stringify([message(1)]))?.complete).toBe(true)
   })
 
   it('forms ids as msg_, the time, _ and base-36 characters', () => {

@@ -1,0 +1,85 @@
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { DROPPED_KEY, HISTORY_KEY, MAX_HISTORY_CHARS, MAX_HISTORY_MESSAGES, type ChatMessage } from '../chatHistory'
+import { SAVE_INTERVAL_MS, createChatHistoryStore } from '../historyStore'
+import { receivedRecord } from '../useChat'
+
+const line = (i: number, text: string): ChatMessage =>
+  receivedRecord({ type: 'chat', author: 'Флудер', text, timestamp: new Date(Date.UTC(2026, 0, 1, 0, 0, i)).toISOString() })
+
+afterEach(() => {
+  vi.useRealTimers()
+  vi.restoreAllMocks()
+})
+
+describe('chat history store', () => {
+  it('a flood of long received lines stays within the bounds and a large task save still fits', () => {
+    vi.useFakeTimers()
+    const store = createChatHistoryStore()
+    for (let i = 0; i < 3000; i++) store.append(line(i, `${i} ` + 'ж'.repeat(20_000)))
+    store.flush()
+    const { messages, dropped } = store.getSnapshot()
+    const stored = localStorage.getItem(HISTORY_KEY) ?? ''
+    expect(stored.length).toBeLessThanOrEqual(MAX_HISTORY_CHARS)
+    expect(messages.length).toBeLessThanOrEqual(MAX_HISTORY_MESSAGES)
+    expect(messages.at(-1)?.text.startsWith('2999 ')).toBe(true)
+    expect(messages.every((m) => m.text.length === 4000 && m.text.endsWith('…'))).toBe(true)
+    expect(dropped + messages.length).toBe(3000)
+    expect(localStorage.getItem(DROPPED_KEY)).toBe(String(dropped))
+    // jsdom's storage holds 5 million code units per origin, like the webview's.
+    expect(() => localStorage.setItem('vortak7_tasks', 'x'.repeat(5_000_000))).toThrow()
+    expect(() => localStorage.setItem('vortak7_tasks', 'x'.repeat(3_900_000))).not.toThrow()
+  })
+
+  it('keeps the newest 2,000 of many short lines and says how many went, across a restart', () => {
+    vi.useFakeTimers()
+    const store = createChatHistoryStore()
+    for (let i = 0; i < MAX_HISTORY_MESSAGES + 25; i++) store.append(line(i, `m${i}`))
+    store.dispose()
+    const again = createChatHistoryStore()
+    expect(again.getSnapshot().dropped).toBe(25)
+    expect(again.getSnapshot().messages[0].text).toBe('m25')
+    again.clear()
+    expect(again.getSnapshot()).toMatchObject({ messages: [], dropped: 0 })
+    expect(localStorage.getItem(HISTORY_KEY)).toBe('[]')
+  })
+
+  it('lines close together share one write; the last change is always written', () => {
+    vi.useFakeTimers()
+    const store = createChatHistoryStore()
+    const setItem = vi.spyOn(Storage.prototype, 'setItem')
+    vi.advanceTimersByTime(SAVE_INTERVAL_MS)
+    for (let i = 0; i < 50; i++) store.append(line(i, `m${i}`))
+    const historyWrites = () => setItem.mock.calls.filter(([key]) => key === HISTORY_KEY).length
+    expect(historyWrites()).toBe(1)
+    vi.advanceTimersByTime(SAVE_INTERVAL_MS)
+    expect(historyWrites()).toBe(2)
+    expect(JSON.parse(localStorage.getItem(HISTORY_KEY)!)).toHaveLength(50)
+  })
+
+  it('an unreadable stored history is kept aside and replaced by an empty one', () => {
+    localStorage.setItem(HISTORY_KEY, '[{"broken"')
+    const store = createChatHistoryStore()
+    expect(store.getSnapshot().messages).toEqual([])
+    expect(localStorage.getItem(`${HISTORY_KEY}_unreadable`)).toBe('[{"broken"')
+    expect(localStorage.getItem(HISTORY_KEY)).toBe('[]')
+  })
+
+  it('a failed write is logged and reported with a way to try again; memory keeps the history', () => {
+    vi.useFakeTimers()
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {})
+    const report = vi.fn()
+    const store = createChatHistoryStore(report)
+    const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError')
+    })
+    vi.advanceTimersByTime(SAVE_INTERVAL_MS)
+    store.append(line(1, 'не потеряй'))
+    expect(warn).toHaveBeenCalledWith('Failed to save chat messages:', expect.any(DOMException))
+    expect(report).toHaveBeenLastCalledWith(HISTORY_KEY, false, expect.any(Function))
+    expect(store.getSnapshot().messages).toHaveLength(1)
+    setItem.mockRestore()
+    report.mock.lastCall![2]()
+    expect(report).toHaveBeenLastCalledWith(HISTORY_KEY, true)
+    expect(JSON.parse(localStorage.getItem(HISTORY_KEY)!)[0].text).toBe('не потеряй')
+  })
+})

@@ -9,6 +9,15 @@ has_script() {
   node -e 'process.exit(require("./package.json").scripts?.[process.argv[1]] ? 0 : 1)' "$1"
 }
 
+# The chat's hook tests talk to the real headless chat server; here they must
+# run, so the server is built first and its absence is a failure.
+echo "== document: headless chat server for the chat tests"
+cmake -S native -B build/chat-doc -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVORTAK_BUILD_SHELL=OFF -DVORTAK_BUILD_TESTS=OFF -DVORTAK_BUILD_BENCH=OFF >/dev/null
+cmake --build build/chat-doc --target vortak7-chatd -j2
+export VORTAK_CHATD="$PWD/build/chat-doc/src/chatd/vortak7-chatd"
+export VORTAK_REQUIRE_CHATD=1
+
 echo "== document: unit tests"
 npm test
 

@@ -11,7 +11,8 @@ const dark = {
 };
 const light = {
   '--bg': '#f0f2f5', '--card': '#fff', '--card2': '#f8f9fc', '--border': '#d0d5e0',
-  '--cyan': '#008b9e', '--orange': '#e64a00', '--khaki': '#1a1a1a', '--glow': '0 0 20px #008b9e33',
+  // The nearest shades of the specified #008b9e and #e64a00 that reach 4.5:1 as text.
+  '--cyan': '#007585', '--orange': '#bb3c00', '--khaki': '#1a1a1a', '--glow': '0 0 20px #008b9e33',
 };
 
 // data-theme on <html> (null: no attribute) → the token set in force.

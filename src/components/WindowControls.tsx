@@ -17,7 +17,7 @@ export function WindowControls({ appWindow, bridgeAvailable }: WindowControlsPro
             ⚠ OK (no window)
           </span>
         ) : (
-          <span className="window-mode-label" style={{ color: '#666' }}>
+          <span className="window-mode-label web-mode">
             WEB MODE
           </span>
         )}

@@ -1,0 +1,144 @@
+// Text on the task views meets WCAG 2.1 AA contrast in both themes (4.5:1,
+// 3:1 for large text) against the background it is drawn on, and an overdue
+// due date is told apart from a normal one. Every element that holds text
+// of its own is measured: its colour, the opacity of it and its ancestors,
+// and the first opaque background behind it (translucent ones blended in).
+import { describe, before, after, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchChromium, serveDocument, openRecordedPage, seedStorage, until } from './harness.mjs';
+
+const base = { status: 'backlog', completed: false, createdAt: '2026-03-01T10:00:00.000Z' };
+const tasks = [
+  { ...base, id: 'a', title: 'Критическая', priority: 'critical', quadrant: 'q1', tags: ['design', 'dev'], dueDate: '2026-03-10', dueTime: '10:00' },
+  { ...base, id: 'b', title: 'Высокая', priority: 'high', quadrant: 'q2', status: 'inprogress', tags: ['urgent', 'personal'], dueDate: '2026-03-12' },
+  { ...base, id: 'c', title: 'Средняя', priority: 'medium', quadrant: 'q3', status: 'review', tags: ['other', 'свой'], dueDate: '2026-03-02' },
+  { ...base, id: 'd', title: 'Низкая', priority: 'low', quadrant: 'q4', status: 'qa', dueDate: '2026-03-10', dueTime: '15:30' },
+];
+
+const views = ['matrix', 'kanban', 'calendar', 'planner'];
+
+function measureText() {
+  const parse = (c) => {
+    const m = c.match(/rgba?\(([^)]+)\)/);
+    if (!m) return null;
+    const [r, g, b, a = 1] = m[1].split(/[ ,/]+/).filter(Boolean).map(Number);
+    return { r, g, b, a };
+  };
+  const over = (top, bottom, alpha = top.a) => ({
+    r: top.r * alpha + bottom.r * (1 - alpha),
+    g: top.g * alpha + bottom.g * (1 - alpha),
+    b: top.b * alpha + bottom.b * (1 - alpha),
+    a: 1,
+  });
+  const lum = ({ r, g, b }) => {
+    const ch = (v) => {
+      v /= 255;
+      return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+    };
+    return 0.2126 * ch(r) + 0.7152 * ch(g) + 0.0722 * ch(b);
+  };
+  const contrast = (x, y) => {
+    const [l1, l2] = [lum(x), lum(y)].sort((p, q) => q - p);
+    return (l1 + 0.05) / (l2 + 0.05);
+  };
+  const backgroundOf = (el) => {
+    const layers = [];
+    for (let n = el; n; n = n.parentElement) {
+      const c = parse(getComputedStyle(n).backgroundColor);
+      if (c && c.a > 0) {
+        layers.push(c);
+        if (c.a >= 1) break;
+      }
+    }
+    let bg = { r: 255, g: 255, b: 255, a: 1 };
+    for (const layer of layers.reverse()) bg = layer.a >= 1 ? layer : over(layer, bg);
+    return bg;
+  };
+  const out = [];
+  for (const el of document.querySelectorAll('body *')) {
+    if (el.closest('.modal-overlay, #boot, svg, script, style, option')) continue;
+    const own = [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim() !== '');
+    if (!own) continue;
+    const rect = el.getBoundingClientRect();
+    const style = getComputedStyle(el);
+    if (rect.width === 0 || rect.height === 0 || style.visibility !== 'visible') continue;
+    // Completed cards and the neighbouring months' days are dimmed on
+    // purpose: they stand for what is no longer, or not now, in play.
+    if (el.closest('.task-card.completed, .cal-day.other-month')) continue;
+    let opacity = 1;
+    for (let n = el; n; n = n.parentElement) opacity *= Number(getComputedStyle(n).opacity);
+    const bg = backgroundOf(el);
+    const fg = over(parse(style.color), bg, parse(style.color).a * opacity);
+    const size = parseFloat(style.fontSize);
+    const large = size >= 24 || (size >= 18.66 && Number(style.fontWeight) >= 700);
+    const ratio = contrast(fg, bg);
+    const needed = large ? 3 : 4.5;
+    if (ratio < needed) {
+      const label = el.id ? `#${el.id}` : `${el.tagName.toLowerCase()}.${[...el.classList].join('.')}`;
+      out.push(`${label} "${el.textContent.trim().slice(0, 24)}" ${ratio.toFixed(2)} < ${needed} (${style.color} on rgb(${bg.r | 0}, ${bg.g | 0}, ${bg.b | 0}))`);
+    }
+  }
+  return [...new Set(out)];
+}
+
+describe('legibility of the task views', () => {
+  let browser, server;
+
+  before(async () => {
+    server = await serveDocument();
+    browser = await launchChromium();
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  for (const theme of ['dark', 'light']) {
+    it(`every text meets AA contrast and overdue dates stand out, ${theme} theme`, async () => {
+      const { context, page } = await openRecordedPage(browser, {
+        viewport: { width: 1440, height: 900 },
+        clock: { time: new Date('2026-03-10T09:00:00') },
+      });
+      try {
+        await seedStorage(page, server.url, {
+          vortak7_tasks: JSON.stringify(tasks),
+          vortak7_theme: theme,
+          vortak7_tags: JSON.stringify(['свой']),
+          vortak7_columns: JSON.stringify(['qa']),
+        });
+        await page.goto(server.url + '/');
+        await until(() => page.evaluate(() => document.getElementById('boot') !== null), { what: 'the boot screen' });
+        await page.clock.fastForward(7000);
+        await until(() => page.evaluate(() => !document.getElementById('boot') && !!document.querySelector('[data-id="a"]')), {
+          what: 'the matrix',
+        });
+        await page.evaluate(() => document.fonts.ready);
+        // The overdue task brings up the reminders; they are not measured here.
+        await until(() => page.locator('#modal-reminder').count(), { what: 'the reminders' });
+        await page.locator('#modal-reminder button', { hasText: 'ЗАКРЫТЬ' }).first().click();
+        const failures = {};
+        for (const view of views) {
+          await page.click(`.nav-tab[data-view="${view}"]`);
+          await until(() => page.evaluate((v) => !!document.getElementById(`view-${v}`), view), { what: view });
+          const found = await page.evaluate(measureText);
+          if (found.length) failures[view] = found;
+        }
+        assert.deepEqual(failures, {}, 'text below AA contrast');
+
+        await page.click('.nav-tab[data-view="matrix"]');
+        const due = await page.evaluate(() => {
+          const look = (el) => {
+            const s = getComputedStyle(el);
+            return { color: s.color, weight: s.fontWeight };
+          };
+          return { late: look(document.querySelector('[data-id="c"] .tc-due')), normal: look(document.querySelector('[data-id="b"] .tc-due')) };
+        });
+        assert.notEqual(due.late.color, due.normal.color, `overdue and normal dates share a colour: ${JSON.stringify(due)}`);
+        assert.notEqual(due.late.weight, due.normal.weight, `overdue dates also stand out by weight: ${JSON.stringify(due)}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});

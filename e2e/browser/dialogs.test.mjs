@@ -27,7 +27,13 @@ async function openApp(browser, server, storage) {
 }
 
 const storedTasks = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('vortak7_tasks')));
-const withoutIdentity = ({ id: _id, createdAt: _createdAt, ...rest }) => rest;
+// The store gives every new or imported task its own id and creation time.
+const withoutIdentity = (task) => {
+  const rest = { ...task };
+  delete rest.id;
+  delete rest.createdAt;
+  return rest;
+};
 
 describe('dialogs in a real browser', () => {
   let browser, server;

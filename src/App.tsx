@@ -18,6 +18,7 @@ import { useReminders } from './hooks/useReminders'
 import { useSaveHealth } from './hooks/useSaveHealth'
 import { useTaskFilter } from './hooks/useTaskFilter'
 import { useTaskStore } from './hooks/useTaskStore'
+import { useUndoDelete } from './hooks/useUndoDelete'
 import { countTasks } from './lib/counters'
 import type { TaskPreset } from './lib/task'
 import type { ViewId } from './lib/views'
@@ -42,7 +43,8 @@ export function App(): ReactElement {
   const [customTags] = preferences.customTags
   const dialogs = useDialogs(tasks)
   const reminders = useReminders(tasks, dialogs)
-  const cardActions = useCardActions(store, dialogs)
+  const undoDelete = useUndoDelete(store, preferences.customColumns)
+  const cardActions = useCardActions({ deleteTask: undoDelete.deleteTask, toggleComplete: store.toggleComplete }, dialogs)
   const drafts = useDialogDrafts()
   const [activeView, setActiveView] = useState<ViewId>('matrix')
   const filter = useTaskFilter(customTags)
@@ -114,6 +116,7 @@ export function App(): ReactElement {
         onShowReminders={reminders.openReminders}
         clock={clock}
         saveFailing={saveHealth.failingKeys.length > 0}
+        onUndo={undoDelete.offered ? undoDelete.undo : undefined}
       />
       <DialogLayer
         open={dialogs.open}
@@ -122,6 +125,7 @@ export function App(): ReactElement {
         preferences={preferences}
         reminders={reminders}
         cardActions={cardActions}
+        deleteColumn={undoDelete.deleteColumn}
         dialogs={dialogs}
         drafts={drafts}
       />

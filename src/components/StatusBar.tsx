@@ -13,6 +13,8 @@ export interface StatusBarProps {
   clock: ClockSource
   /** At least one storage write has failed and none has since succeeded. */
   saveFailing: boolean
+  /** Undoes the last delete; given only while the undo is offered. */
+  onUndo?: () => void
 }
 
 /** The only part of the page that re-renders on every tick of the clock. */
@@ -46,6 +48,11 @@ export function StatusBar({ counters, clock, ...props }: StatusBarProps): ReactE
         </div>
       )}
       <UnreadableNotice />
+      {props.onUndo && (
+        <button type="button" className="sb-item sb-undo" id="sb-undo" title="Вернуть удалённое (Ctrl+Z)" onClick={props.onUndo}>
+          ↶ ОТМЕНИТЬ
+        </button>
+      )}
       {props.reminderCount > 0 && !props.reminderOpen && (
         <button type="button" className="sb-item sb-reminders" onClick={props.onShowReminders}>
           🔔 {props.reminderCount} НАПОМИНАНИЙ

@@ -101,13 +101,8 @@ export function TagsEntry({ preferences, drafts, onClose }: DialogProps<'tags'>)
   )
 }
 
-export function ColumnsEntry({ tasks, store, preferences, drafts, onClose }: DialogProps<'columns'>): ReactElement {
+export function ColumnsEntry({ preferences, deleteColumn, drafts, onClose }: DialogProps<'columns'>): ReactElement {
   const [customColumns, setCustomColumns] = preferences.customColumns
-  const deleteColumn = (id: string) => {
-    // Only the status moves; completion and every other field stay.
-    for (const task of tasks) if (task.status === id) store.updateTask(task.id, { status: 'backlog' })
-    setCustomColumns((list) => list.filter((c) => c !== id))
-  }
   return (
     <ColumnsDialog
       customColumns={customColumns}

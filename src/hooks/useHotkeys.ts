@@ -10,7 +10,8 @@ export interface HotkeyActions {
 
 const NEW_TASK_KEYS = new Set(['n', 'N', 'т', 'Т'])
 
-function inTextField(target: EventTarget | null): boolean {
+/** Whether a key press is typing into a field, where the window-wide keys stay the field's own. */
+export function inTextField(target: EventTarget | null): boolean {
   return target instanceof Element && target.closest('input, textarea, select') !== null
 }
 

@@ -1,4 +1,5 @@
 import { useCallback } from 'react'
+import { insertAtPlace, type ListPlace } from '../lib/listPlace'
 import { tasksPref } from '../lib/preferences'
 import type { Task, TaskChanges, TaskFields } from '../lib/task'
 import { newTaskId } from '../lib/taskId'
@@ -11,6 +12,8 @@ export interface TaskStore {
   addTasks: (list: readonly TaskFields[]) => Task[]
   updateTask: (id: string, changes: TaskChanges) => void
   deleteTask: (id: string) => void
+  /** Puts a deleted record back, whole and with its id, where it stood (an undo). */
+  restoreTask: (task: Task, place: ListPlace<string>) => void
   toggleComplete: (id: string) => void
   moveTask: (id: string, changes: TaskChanges) => void
 }
@@ -70,10 +73,15 @@ export function useTaskStore(report?: SaveReport): TaskStore {
 
   const deleteTask = useCallback((id: string) => setTasks((prev) => prev.filter((t) => t.id !== id)), [setTasks])
 
+  const restoreTask = useCallback(
+    (task: Task, place: ListPlace<string>) => setTasks((prev) => insertAtPlace(prev, task, place, (t) => t.id)),
+    [setTasks],
+  )
+
   const toggleComplete = useCallback(
     (id: string) => setTasks((prev) => prev.map((t) => (t.id === id ? { ...t, completed: t.completed !== true } : t))),
     [setTasks],
   )
 
-  return { tasks, addTask, addTasks, updateTask, deleteTask, toggleComplete, moveTask: updateTask }
+  return { tasks, addTask, addTasks, updateTask, deleteTask, restoreTask, toggleComplete, moveTask: updateTask }
 }

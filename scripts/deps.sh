@@ -18,6 +18,10 @@ packages=(
   chromium python3-websockets
   # benchmarks
   util-linux
+  # Debian package: dependencies from the linked libraries (dpkg-shlibdeps,
+  # file), validators of the desktop entry, metainfo, service unit and
+  # manual pages
+  dpkg-dev file desktop-file-utils appstream systemd man-db
 )
 
 missing=()

@@ -1,5 +1,5 @@
-import { fireEvent, render } from '@testing-library/react'
-import { describe, expect, it, vi } from 'vitest'
+import { act, fireEvent, render } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
 import { makeTask } from '../../test/factories'
 import { KanbanView } from '../KanbanView'
@@ -76,5 +76,45 @@ describe('KanbanView', () => {
     fireEvent.click(container.querySelector('[title="Прокрутить вправо"]')!)
     fireEvent.click(container.querySelector('[title="Прокрутить влево"]')!)
     expect(scrollBy.mock.calls).toEqual([[{ left: 300, behavior: 'smooth' }], [{ left: -300, behavior: 'smooth' }]])
+  })
+
+  describe('a long column', () => {
+    // Stands in for the browser's observer: the test says when the end of
+    // the drawn part comes into reach.
+    const observers: { callback: IntersectionObserverCallback; root: Element | null; target?: Element }[] = []
+    beforeEach(() => {
+      observers.length = 0
+      vi.stubGlobal(
+        'IntersectionObserver',
+        class {
+          entry: (typeof observers)[number]
+          constructor(callback: IntersectionObserverCallback, options?: IntersectionObserverInit) {
+            this.entry = { callback, root: (options?.root as Element) ?? null }
+            observers.push(this.entry)
+          }
+          observe(target: Element) {
+            this.entry.target = target
+          }
+          disconnect() {
+            observers.splice(observers.indexOf(this.entry), 1)
+          }
+        },
+      )
+    })
+    afterEach(() => vi.unstubAllGlobals())
+
+    it('draws the part near the column\'s view and more as its end comes into reach', () => {
+      const many = Array.from({ length: 300 }, (_, i) => task(`t${i}`, 'review'))
+      const { ids, count } = renderBoard(many)
+      expect(count('review')).toBe('300')
+      expect(ids('review')).toHaveLength(40)
+      expect(observers).toHaveLength(1)
+      expect(observers[0].root).toHaveClass('kc-tasks')
+      act(() => observers[0].callback([{ isIntersecting: true } as IntersectionObserverEntry], {} as IntersectionObserver))
+      expect(ids('review')).toHaveLength(120)
+      expect(ids('review').slice(0, 3)).toEqual(['t0', 't1', 't2'])
+      act(() => observers[0].callback([{ isIntersecting: false } as IntersectionObserverEntry], {} as IntersectionObserver))
+      expect(ids('review')).toHaveLength(120)
+    })
   })
 })

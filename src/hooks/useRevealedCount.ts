@@ -1,0 +1,62 @@
+import { useCallback, useEffect, useRef, useState } from 'react'
+import { FIRST_BATCH, NEXT_BATCH } from './useProgressiveCount'
+
+export interface RevealedCount {
+  /** How many entries to draw now. */
+  shown: number
+  /** Counts the restarts; the list's container is keyed on it (see useProgressiveCount). */
+  generation: number
+  /** Attach to an element placed after the drawn entries. */
+  sentinelRef: (element: HTMLElement | null) => void
+}
+
+/**
+ * How many entries of a long list to draw: a first batch, then a further
+ * batch whenever the end of the drawn part comes within `marginPx` of what
+ * the user can see (`scroller`, or the window when it is not given). A list
+ * of thousands then costs what is near the viewport, on the first draw and on
+ * every drag start, which re-renders every draggable card that is drawn.
+ *
+ * Without IntersectionObserver every batch is drawn, one per macrotask.
+ */
+export function useRevealedCount(
+  total: number,
+  restartKey: unknown,
+  { scroller, marginPx = 800 }: { scroller?: (sentinel: HTMLElement) => Element | null; marginPx?: number } = {},
+): RevealedCount {
+  const [limit, setLimit] = useState(FIRST_BATCH)
+  const [generation, setGeneration] = useState(0)
+  const [key, setKey] = useState(() => restartKey)
+  let current = limit
+  if (key !== restartKey) {
+    setKey(() => restartKey)
+    setLimit(FIRST_BATCH)
+    setGeneration((g) => g + 1)
+    current = FIRST_BATCH
+  }
+  const [sentinel, setSentinel] = useState<HTMLElement | null>(null)
+  const sentinelRef = useCallback((element: HTMLElement | null) => setSentinel(element), [])
+  const scrollerRef = useRef(scroller)
+  scrollerRef.current = scroller
+
+  useEffect(() => {
+    if (limit >= total) return
+    if (typeof IntersectionObserver === 'undefined') {
+      const id = setTimeout(() => setLimit((l) => l + NEXT_BATCH), 0)
+      return () => clearTimeout(id)
+    }
+    if (!sentinel) return
+    // Observed afresh after every batch: a sentinel still in reach after one
+    // batch reports again at once and asks for the next.
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((e) => e.isIntersecting)) setLimit((l) => Math.max(l, Math.min(total, l + NEXT_BATCH)))
+      },
+      { root: scrollerRef.current?.(sentinel) ?? null, rootMargin: `${marginPx}px` },
+    )
+    observer.observe(sentinel)
+    return () => observer.disconnect()
+  }, [limit, total, sentinel, marginPx])
+
+  return { shown: Math.min(current, total), generation, sentinelRef }
+}

@@ -7,6 +7,7 @@ import { StatusBar } from './components/StatusBar'
 import { DialogLayer } from './dialogs/DialogLayer'
 import { useDialogDrafts } from './dialogs/useDialogDrafts'
 import { TaskDndContext } from './dnd/TaskDndContext'
+import { useAutoBackup } from './hooks/useAutoBackup'
 import { useBoot } from './hooks/useBoot'
 import { useCardActions } from './hooks/useCardActions'
 import { useClockSource, useOverdueNow } from './hooks/useClock'
@@ -44,6 +45,7 @@ export function App(): ReactElement {
   const dialogs = useDialogs(tasks)
   const reminders = useReminders(tasks, dialogs)
   const undoDelete = useUndoDelete(store, preferences.customColumns)
+  useAutoBackup({ tasks, customTags, customColumns: preferences.customColumns[0] })
   const cardActions = useCardActions({ deleteTask: undoDelete.deleteTask, toggleComplete: store.toggleComplete }, dialogs)
   const drafts = useDialogDrafts()
   const [activeView, setActiveView] = useState<ViewId>('matrix')
@@ -60,6 +62,8 @@ export function App(): ReactElement {
   const closeOnEscape = useCallback(() => close('taskForm', 'guide'), [close])
   const toggleGuide = useCallback(() => toggle({ kind: 'guide' }), [toggle])
   useHotkeys({ taskFormOpen: dialogs.open.taskForm !== undefined, openNewTask, closeOnEscape, toggleGuide })
+  // What the views and the dialogs are both given.
+  const shared = { tasks, store, preferences, cardActions }
 
   return (
     <>
@@ -87,23 +91,14 @@ export function App(): ReactElement {
         soundEnabled={reminders.soundEnabled}
       >
         <main>
-          <FilterBar
-            searchQuery={filter.searchQuery}
-            onSearch={filter.setSearchQuery}
-            activeFilter={filter.activeFilter}
-            onFilter={filter.setActiveFilter}
-            customTags={customTags}
-          />
+          <FilterBar filter={filter} customTags={customTags} />
           <ViewSwitch
             view={activeView}
-            tasks={tasks}
+            {...shared}
             filterTasks={filter.filterTasks}
-            cardActions={cardActions}
             overdueNow={overdueNow}
             clock={clock}
             openNewTask={openNewTask}
-            store={store}
-            preferences={preferences}
             chatView={chat.chatViewProps}
             network={chat.networkProps}
           />
@@ -111,20 +106,15 @@ export function App(): ReactElement {
       </TaskDndContext>
       <StatusBar
         counters={counters}
-        reminderCount={reminders.reminderTasks.length}
-        reminderOpen={reminders.reminderOpen}
-        onShowReminders={reminders.openReminders}
+        reminders={reminders}
         clock={clock}
         saveFailing={saveHealth.failingKeys.length > 0}
         onUndo={undoDelete.offered ? undoDelete.undo : undefined}
       />
       <DialogLayer
+        {...shared}
         open={dialogs.open}
-        tasks={tasks}
-        store={store}
-        preferences={preferences}
         reminders={reminders}
-        cardActions={cardActions}
         deleteColumn={undoDelete.deleteColumn}
         dialogs={dialogs}
         drafts={drafts}

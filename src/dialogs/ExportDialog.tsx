@@ -1,5 +1,7 @@
 import { useState, type ChangeEvent, type ReactElement } from 'react'
+import { nativeBackups, type BackupSource } from '../lib/backups'
 import { EXPORT_MEDIA_TYPE, planImport, reindent, type ImportPlan } from '../lib/exportData'
+import { BackupList } from './BackupList'
 import { DialogFrame } from './DialogFrame'
 import { ArcDownIcon, DownloadIcon, UploadIcon } from './dialogIcons'
 
@@ -11,6 +13,8 @@ export interface ExportDialogProps {
   /** Applies a fully checked import: appends the tasks, replaces the lists given. */
   onImport: (plan: ImportPlan) => void
   onClose: () => void
+  /** Where the backups are listed and read; the desktop program's by default. */
+  backups?: BackupSource
 }
 
 export const IMPORT_OK = 'Данные успешно импортированы!'
@@ -34,7 +38,13 @@ export function downloadText(text: string, fileName: string, mediaType: string):
   }
 }
 
-export function ExportDialog({ makeExportText, makeFileName, onImport, onClose }: ExportDialogProps): ReactElement {
+export function ExportDialog({
+  makeExportText,
+  makeFileName,
+  onImport,
+  onClose,
+  backups = nativeBackups,
+}: ExportDialogProps): ReactElement {
   // The text area opens holding the current data.
   const [text, setText] = useState(makeExportText)
 
@@ -99,6 +109,7 @@ export function ExportDialog({ makeExportText, makeFileName, onImport, onClose }
           📋 В БУФЕР ОБМЕНА
         </button>
       </div>
+      <BackupList source={backups} onChoose={setText} />
       <div className="guide-section">
         <h4 className="import-heading">
           <UploadIcon />

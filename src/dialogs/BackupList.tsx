@@ -1,0 +1,73 @@
+import { useEffect, useState, type ReactElement } from 'react'
+import { BACKUPS_NEED_DESKTOP, backupTimeLabel, taskCountLabel, type BackupEntry, type BackupSource } from '../lib/backups'
+
+export interface BackupListProps {
+  source: BackupSource
+  /** Puts a backup's text into the import area; the import itself stays the user's step. */
+  onChoose: (text: string) => void
+}
+
+type ListState = { kind: 'loading' } | { kind: 'ready'; backups: BackupEntry[] } | { kind: 'failed'; text: string }
+
+function failureText(error: unknown): string {
+  if (typeof error === 'string') return error
+  return error instanceof Error ? error.message : String(error)
+}
+
+/** The desktop program's backups, newest first; choosing one loads it for the import. */
+export function BackupList({ source, onChoose }: BackupListProps): ReactElement {
+  const available = source.available
+  const [state, setState] = useState<ListState>({ kind: 'loading' })
+  const [readError, setReadError] = useState<string | null>(null)
+
+  useEffect(() => {
+    if (!available) return
+    let current = true
+    source.list().then(
+      (backups) => current && setState({ kind: 'ready', backups }),
+      (error: unknown) => current && setState({ kind: 'failed', text: failureText(error) }),
+    )
+    return () => {
+      current = false
+    }
+  }, [available, source])
+
+  const choose = (name: string) => {
+    setReadError(null)
+    source.read(name).then(onChoose, (error: unknown) => setReadError(failureText(error)))
+  }
+
+  let body: ReactElement
+  if (!available) body = <div className="backup-empty">{BACKUPS_NEED_DESKTOP}</div>
+  else if (state.kind === 'loading') body = <div className="backup-empty">Загрузка списка…</div>
+  else if (state.kind === 'failed') body = <div className="backup-empty backup-error" role="alert">{state.text}</div>
+  else if (state.backups.length === 0) body = <div className="backup-empty">Резервных копий пока нет.</div>
+  else
+    body = (
+      <ul className="backup-list" aria-label="Резервные копии">
+        {state.backups.map((b) => (
+          <li key={b.name}>
+            <button type="button" className="backup-entry" data-name={b.name} onClick={() => choose(b.name)}>
+              <span className="backup-time">{backupTimeLabel(b.time)}</span>
+              <span className="backup-count">{taskCountLabel(b.taskCount)}</span>
+            </button>
+          </li>
+        ))}
+      </ul>
+    )
+
+  return (
+    <div className="guide-section backup-section">
+      <h4 className="backup-heading">↺ РЕЗЕРВНЫЕ КОПИИ</h4>
+      <p className="dialog-hint">
+        Копии данных сохраняются автоматически. Выберите копию: её данные появятся в поле импорта, а кнопка «ЗАГРУЗИТЬ ДАННЫЕ» добавит её задачи к текущим.
+      </p>
+      {body}
+      {readError && (
+        <div className="backup-empty backup-error" role="alert">
+          {readError}
+        </div>
+      )}
+    </div>
+  )
+}

@@ -1,4 +1,5 @@
 import type { ReactElement } from 'react'
+import type { TaskFilterState } from '../hooks/useTaskFilter'
 import { tagLabel } from '../lib/tags'
 
 const FIXED_FILTERS: readonly { value: string; label: string }[] = [
@@ -15,14 +16,12 @@ const FIXED_FILTERS: readonly { value: string; label: string }[] = [
 export const MAX_TAG_FILTERS = 5
 
 export interface FilterBarProps {
-  searchQuery: string
-  onSearch: (query: string) => void
-  activeFilter: string
-  onFilter: (filter: string) => void
+  filter: Pick<TaskFilterState, 'searchQuery' | 'setSearchQuery' | 'activeFilter' | 'setActiveFilter'>
   customTags: readonly string[]
 }
 
-export function FilterBar({ searchQuery, onSearch, activeFilter, onFilter, customTags }: FilterBarProps): ReactElement {
+export function FilterBar({ filter, customTags }: FilterBarProps): ReactElement {
+  const { searchQuery, setSearchQuery: onSearch, activeFilter, setActiveFilter: onFilter } = filter
   return (
     <div className="filter-bar" id="filter-bar">
       <input

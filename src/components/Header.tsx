@@ -1,4 +1,4 @@
-import type { CSSProperties, ReactElement } from 'react'
+import type { CSSProperties, ReactElement, ReactNode } from 'react'
 import type { NativeWindowState } from '../hooks/useNativeWindow'
 import type { ViewId } from '../lib/views'
 import { runWindowOp } from '../lib/windowOps'
@@ -35,6 +35,22 @@ export interface HeaderProps {
 const cyan: CSSProperties = { color: 'var(--cyan)', borderColor: 'var(--cyan)' }
 const plain: CSSProperties = { color: 'var(--khaki)', borderColor: 'var(--border)' }
 
+interface SquareButtonProps {
+  title?: string
+  style?: CSSProperties
+  onClick: () => void
+  children: ReactNode
+}
+
+/** One of the header's square icon buttons. */
+function SquareButton({ title, style, onClick, children }: SquareButtonProps): ReactElement {
+  return (
+    <button type="button" className="btn-help" title={title} style={style} onClick={onClick}>
+      {children}
+    </button>
+  )
+}
+
 export function Header({ activeView, counters, switches, actions, nativeWindow }: HeaderProps): ReactElement {
   const { soundEnabled, darkMode } = switches
   const { appWindow, bridgeAvailable } = nativeWindow
@@ -66,33 +82,29 @@ export function Header({ activeView, counters, switches, actions, nativeWindow }
           </span>
           АКТИВНЫХ
         </div>
-        <button type="button" className="btn-help" onClick={actions.showGuide}>
+        <SquareButton onClick={actions.showGuide}>
           <HelpIcon />
-        </button>
-        <button
-          type="button"
-          className="btn-help"
+        </SquareButton>
+        <SquareButton
           title={soundEnabled ? 'Отключить звук' : 'Включить звук'}
           style={soundEnabled ? cyan : { color: '#666', borderColor: '#444' }}
           onClick={actions.toggleSound}
         >
           {soundEnabled ? <SoundOnIcon /> : <SoundOffIcon />}
-        </button>
-        <button
-          type="button"
-          className="btn-help"
+        </SquareButton>
+        <SquareButton
           title={darkMode ? 'Светлая тема' : 'Тёмная тема'}
           style={darkMode ? plain : { color: '#f0c040', borderColor: '#f0c040' }}
           onClick={actions.toggleTheme}
         >
           {darkMode ? <SunIcon /> : <MoonIcon />}
-        </button>
-        <button type="button" className="btn-help" title="Управление тегами" style={plain} onClick={actions.showTags}>
+        </SquareButton>
+        <SquareButton title="Управление тегами" style={plain} onClick={actions.showTags}>
           <TagIcon />
-        </button>
-        <button type="button" className="btn-help" title="Экспорт/Импорт данных" style={cyan} onClick={actions.showExportImport}>
+        </SquareButton>
+        <SquareButton title="Экспорт/Импорт данных" style={cyan} onClick={actions.showExportImport}>
           <ExportIcon />
-        </button>
+        </SquareButton>
         <button type="button" className="btn-add" onClick={actions.newTask}>
           + НОВАЯ ЗАДАЧА
         </button>

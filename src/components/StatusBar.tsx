@@ -1,5 +1,6 @@
 import type { ReactElement } from 'react'
 import { useNow } from '../hooks/useClock'
+import type { Reminders } from '../hooks/useReminders'
 import type { TaskCounters } from '../lib/counters'
 import type { ClockSource } from '../lib/clockSource'
 import { formatClock } from '../lib/dates'
@@ -7,9 +8,7 @@ import { UnreadableNotice } from './UnreadableNotice'
 
 export interface StatusBarProps {
   counters: Pick<TaskCounters, 'total' | 'done' | 'overdue'>
-  reminderCount: number
-  reminderOpen: boolean
-  onShowReminders: () => void
+  reminders: Pick<Reminders, 'reminderTasks' | 'reminderOpen' | 'openReminders'>
   clock: ClockSource
   /** At least one storage write has failed and none has since succeeded. */
   saveFailing: boolean
@@ -26,7 +25,8 @@ function ClockText({ clock }: { clock: ClockSource }): ReactElement {
   )
 }
 
-export function StatusBar({ counters, clock, ...props }: StatusBarProps): ReactElement {
+export function StatusBar({ counters, clock, reminders, ...props }: StatusBarProps): ReactElement {
+  const reminderCount = reminders.reminderTasks.length
   return (
     <div className="status-bar">
       <div className="sb-item">
@@ -53,9 +53,9 @@ export function StatusBar({ counters, clock, ...props }: StatusBarProps): ReactE
           ↶ ОТМЕНИТЬ
         </button>
       )}
-      {props.reminderCount > 0 && !props.reminderOpen && (
-        <button type="button" className="sb-item sb-reminders" onClick={props.onShowReminders}>
-          🔔 {props.reminderCount} НАПОМИНАНИЙ
+      {reminderCount > 0 && !reminders.reminderOpen && (
+        <button type="button" className="sb-item sb-reminders" onClick={reminders.openReminders}>
+          🔔 {reminderCount} НАПОМИНАНИЙ
         </button>
       )}
       <ClockText clock={clock} />

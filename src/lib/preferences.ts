@@ -58,25 +58,21 @@ export const tasksPref: PreferenceSpec<Task[]> = {
   logLevel: 'error',
 }
 
-export const tagsPref: PreferenceSpec<string[]> = {
-  key: 'vortak7_tags',
-  defaultValue: () => [],
-  parse: parseStringList,
-  serialize: (list) => JSON.stringify(list),
-  failureText: 'Failed to save tags:',
-  logError: true,
-  logLevel: 'warn',
+/** A stored list of names, empty by default. */
+function nameListPref(key: string, failureText: string): PreferenceSpec<string[]> {
+  return {
+    key,
+    defaultValue: () => [],
+    parse: parseStringList,
+    serialize: (list) => JSON.stringify(list),
+    failureText,
+    logError: true,
+    logLevel: 'warn',
+  }
 }
 
-export const columnsPref: PreferenceSpec<string[]> = {
-  key: 'vortak7_columns',
-  defaultValue: () => [],
-  parse: parseStringList,
-  serialize: (list) => JSON.stringify(list),
-  failureText: 'Failed to save columns:',
-  logError: true,
-  logLevel: 'warn',
-}
+export const tagsPref = nameListPref('vortak7_tags', 'Failed to save tags:')
+export const columnsPref = nameListPref('vortak7_columns', 'Failed to save columns:')
 
 /** Held as "dark mode on"; only the exact text "light" turns it off. */
 export const themePref: PreferenceSpec<boolean> = {

@@ -10,6 +10,7 @@ import { launchChromium, seedStorage, until } from '../../e2e/browser/harness.mj
 import { startStaticServer } from '../../e2e/browser/static-server.mjs';
 import { generateTasks } from './generate-tasks.mjs';
 import { findPeriodicTimer, traceEvents } from './trace-analysis.mjs';
+import { closeReminders } from './close-reminders.mjs';
 
 const { values: opts } = parseArgs({
   options: { tasks: { type: 'string', default: '5000' }, dist: { type: 'string' }, ticks: { type: 'string', default: '5' } },
@@ -69,6 +70,7 @@ console.log(`first start (navigation + 4 s after the first cards), ${opts.tasks}
 summarise(events, pid, tid, 0, Infinity);
 
 await until(() => page.evaluate(() => !document.getElementById('boot')), { timeout: 60_000, what: 'boot end' });
+await closeReminders(page);
 await page.waitForTimeout(1500);
 await browser.startTracing(page, { categories });
 await page.waitForTimeout(Number(opts.ticks) * 1000 + 300);

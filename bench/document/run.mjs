@@ -13,6 +13,7 @@ import { startStaticServer } from '../../e2e/browser/static-server.mjs';
 import { generateTasks } from './generate-tasks.mjs';
 import { installProbes } from './page-probes.mjs';
 import { clockTickCosts, median } from './trace-analysis.mjs';
+import { closeReminders } from './close-reminders.mjs';
 
 const { values: opts } = parseArgs({
   options: {
@@ -132,6 +133,7 @@ line('all cards in before the boot screen ended', starts.map((s) => (s.marks.boo
 
 // (b) clock ticks, traced.
 const { page } = last;
+if (await closeReminders(page)) console.log('\n(the reminder dialog was open over the matrix and was closed for (b) and (c))');
 await until(() => page.evaluate(() => window.__bench.watchClock()), { what: 'the status bar clock' });
 await page.waitForTimeout(1500);
 await browser.startTracing(page, {
@@ -147,6 +149,8 @@ console.log(`\n(b) clock tick: main-thread busy time from the tick's timer to th
 if (tickSamples.length) {
   const total = stats(tickSamples.map((t) => t.totalMs));
   line('per tick, all work (goal: median ≤ 8 ms)', `median ${ms(total.median)}, worst ${ms(total.worst)}, best ${ms(total.best)}`);
+  const cpu = stats(tickSamples.map((t) => t.cpuMs));
+  line('  the same in the thread\'s own CPU time', `median ${ms(cpu.median)}, worst ${ms(cpu.worst)}, best ${ms(cpu.best)}`);
   for (const [key, label] of [
     ['scriptMs', 'script (timer, React render and commit, effects)'],
     ['styleLayoutMs', 'style and layout'],

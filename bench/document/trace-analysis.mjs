@@ -3,7 +3,8 @@
 //
 // Cost of a tick: the summed duration of the renderer main thread's top-level
 // tasks that start between the start of the task that fires the clock's timer
-// and `windowMs` later. That covers the timer callback, the render and commit
+// and `windowMs` later, in wall time and in the thread's own CPU time (which a
+// busy machine does not inflate by taking the core away). That covers the timer callback, the render and commit
 // it schedules, the effects, and the style, layout and paint of the frame that
 // shows the new time, and nothing of the idle time in between.
 
@@ -59,7 +60,14 @@ export function findPeriodicTimer(events, periodMs, { tolerance = 0.1, minFires 
 export function threadTasks(events, pid, tid) {
   const tasks = events
     .filter((e) => e.pid === pid && e.tid === tid && e.ph === 'X' && e.name === 'RunTask')
-    .map((e) => ({ start: e.ts, end: e.ts + (e.dur ?? 0), kinds: Object.fromEntries(kindNames.map((k) => [k, 0])) }))
+    .map((e) => ({
+      start: e.ts,
+      end: e.ts + (e.dur ?? 0),
+      // Thread time: what the thread itself ran, without the time the system
+      // gave its core to other processes. Wall time where the trace has none.
+      cpu: e.tdur ?? e.dur ?? 0,
+      kinds: Object.fromEntries(kindNames.map((k) => [k, 0])),
+    }))
     .sort((a, b) => a.start - b.start);
   const inner = events
     .filter((e) => e.pid === pid && e.tid === tid && e.ph === 'X' && kinds[e.name])
@@ -79,11 +87,12 @@ export function threadTasks(events, pid, tid) {
 // total and per kind.
 export function busyWindow(tasks, from, windowMs) {
   const to = from + windowMs * 1000;
-  const out = { totalMs: 0, tasks: 0, ...Object.fromEntries(kindNames.map((k) => [`${k}Ms`, 0])) };
+  const out = { totalMs: 0, cpuMs: 0, tasks: 0, ...Object.fromEntries(kindNames.map((k) => [`${k}Ms`, 0])) };
   for (const t of tasks) {
     if (t.start < from) continue;
     if (t.start > to) break;
     out.totalMs += (t.end - t.start) / 1000;
+    out.cpuMs += t.cpu / 1000;
     for (const k of kindNames) out[`${k}Ms`] += Math.max(0, t.kinds[k]) / 1000;
     out.tasks++;
   }

@@ -7,7 +7,8 @@ const MAIN = { pid: 10, tid: 11 };
 const OTHER = { pid: 10, tid: 99 };
 const ms = (v) => v * 1000;
 
-const task = (startMs, durMs, thread = MAIN) => ({ ...thread, ph: 'X', name: 'RunTask', ts: ms(startMs), dur: ms(durMs) });
+// Thread time is 80 % of the wall time: the rest the core spent elsewhere.
+const task = (startMs, durMs, thread = MAIN) => ({ ...thread, ph: 'X', name: 'RunTask', ts: ms(startMs), dur: ms(durMs), tdur: ms(durMs * 0.8) });
 const inner = (name, startMs, durMs, thread = MAIN) => ({ ...thread, ph: 'X', name, ts: ms(startMs), dur: ms(durMs) });
 const fire = (timerId, atMs, thread = MAIN) => ({ ...thread, ph: 'X', name: 'TimerFire', ts: ms(atMs), dur: 100, args: { data: { timerId } } });
 
@@ -46,6 +47,7 @@ describe('trace analysis', () => {
     for (const t of ticks) {
       assert.equal(t.tasks, 3);
       assert.ok(Math.abs(t.totalMs - 16.5) < 1e-9, `total ${t.totalMs}`);
+      assert.ok(Math.abs(t.cpuMs - 16.5 * 0.8) < 1e-9, `thread time ${t.cpuMs}`);
       assert.ok(Math.abs(t.scriptMs - 5.5) < 1e-9);
       assert.ok(Math.abs(t.styleLayoutMs - 2) < 1e-9);
       assert.ok(Math.abs(t.paintMs - 3) < 1e-9);

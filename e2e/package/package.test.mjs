@@ -31,7 +31,8 @@ function ok(command, args, options) {
   return r.stdout;
 }
 
-const apt = (...args) => ok('apt-get', ['-y', '-q', ...args], { env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' } });
+const apt = (args, options = {}) =>
+  ok('apt-get', ['-y', '-q', ...args], { ...options, env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' } });
 // '' or 'un' when dpkg has nothing of the package, 'ii' installed, 'rc' only
 // its configuration files left.
 const packageStatus = () => run('dpkg-query', ['-W', '-f=${db:Status-Abbrev}', kPackage]).stdout.trim().replace(/^un$/, '');
@@ -120,7 +121,7 @@ describe('Debian package', { skip: !deb && 'VORTAK_DEB is not set', timeout: 900
     assert.equal(packageStatus(), '', `${kPackage} is installed already; remove it first`);
     figures.packageBytes = statSync(deb).size;
     installStartedAt = Date.now();
-    apt('install', `./${basename(deb)}`, { cwd: dirname(deb) });
+    apt(['install', `./${basename(deb)}`], { cwd: dirname(deb) });
     figures.installMs = Date.now() - installStartedAt;
     listed = ok('dpkg', ['-L', kPackage]).split('\n').filter((p) => p.startsWith('/') && p !== '/.');
     figures.installedKiB = Number(ok('dpkg-query', ['-W', '-f=${Installed-Size}', kPackage]));
@@ -128,7 +129,7 @@ describe('Debian package', { skip: !deb && 'VORTAK_DEB is not set', timeout: 900
 
   after(() => {
     // Also when a test failed: the rest of the machine must not keep the package.
-    if (packageStatus() !== '') apt('purge', kPackage);
+    if (packageStatus() !== '') apt(['purge', kPackage]);
     console.log(`package figures: ${JSON.stringify(figures)}`);
   });
 
@@ -233,10 +234,12 @@ describe('Debian package', { skip: !deb && 'VORTAK_DEB is not set', timeout: 900
       .replace('${VORTAK7_CHATD_PORT}', '0').replace('$VORTAK7_CHATD_ARGS', settings.VORTAK7_CHATD_ARGS).trim().split(/\s+/);
     assert.equal(execStart[0], '/usr/sbin/vortak7-chatd');
     const server = spawn(execStart[0], execStart.slice(1), { uid: 65534, gid: 65534, stdio: ['ignore', 'pipe', 'pipe'] });
+    const spawned = new Promise((resolve, reject) => { server.once('spawn', resolve); server.once('error', reject); });
     let out = '';
     server.stdout.on('data', (d) => { out += d; });
     server.stderr.on('data', (d) => { out += d; });
     try {
+      await spawned;
       const [port] = await until(() => {
         if (server.exitCode !== null) throw new Error(`vortak7-chatd exited with ${server.exitCode}: ${out}`);
         const ports = listeningPorts(server.pid);
@@ -268,6 +271,7 @@ describe('Debian package', { skip: !deb && 'VORTAK_DEB is not set', timeout: 900
   test('vortak-7 starts from the installed path and paints its window', async (t) => {
     const entry = desktopEntry(readFileSync('/usr/share/applications/vortak-7.desktop', 'utf8'));
     const home = mkdtempSync(join(tmpdir(), 'vortak-package-home-'));
+    const startedAt = Date.now();
     const program = spawn(onPath(entry.Exec), [], {
       env: { ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config') },
       stdio: ['ignore', 'ignore', 'pipe'],
@@ -284,8 +288,11 @@ describe('Debian package', { skip: !deb && 'VORTAK_DEB is not set', timeout: 900
       const [id] = await until(() => { alive(); return windowsTitled(kTitle).length ? windowsTitled(kTitle) : null; },
         { timeoutMs: 60000, what: 'the window' });
       await until(() => { alive(); return backgroundShare(id) > 0.5; }, { timeoutMs: 60000, stepMs: 20, what: 'the first frame' });
-      figures.installToFirstFrameMs = Date.now() - installStartedAt;
-      t.diagnostic(`apt-get install to first painted frame: ${figures.installToFirstFrameMs} ms`);
+      // As for a user who starts the program as soon as apt-get is done; the
+      // checks between the install and this test do not count.
+      figures.startToFirstFrameMs = Date.now() - startedAt;
+      figures.installToFirstFrameMs = figures.installMs + figures.startToFirstFrameMs;
+      t.diagnostic(`apt-get install ${figures.installMs} ms + start to first painted frame ${figures.startToFirstFrameMs} ms`);
       const wmClass = ok('xprop', ['-id', id, 'WM_CLASS']);
       assert.match(wmClass, new RegExp(`"${entry.StartupWMClass}"`));
     } finally {
@@ -310,12 +317,12 @@ describe('Debian package', { skip: !deb && 'VORTAK_DEB is not set', timeout: 900
       return !(statSync(path).isDirectory() && run('dpkg-query', ['-S', path]).status === 0);
     });
 
-    apt('remove', kPackage);
+    apt(['remove', kPackage]);
     assert.equal(packageStatus(), 'rc');
     assert.deepEqual(leftovers(), [kSettings]);
     assert.equal(existsSync(link), false, `${link} is left behind`);
 
-    apt('purge', kPackage);
+    apt(['purge', kPackage]);
     assert.equal(packageStatus(), '');
     assert.deepEqual(leftovers(), []);
   });

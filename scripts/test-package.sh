@@ -14,9 +14,9 @@ echo "built $deb ($(stat -c %s "$deb") bytes)"
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
-  if dpkg-query -W -f='${db:Status-Abbrev}' vortak7 2>/dev/null | grep -q '^[a-z]'; then
-    [[ $(dpkg-query -W -f='${db:Status-Abbrev}' vortak7) == un* ]] ||
-      DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vortak7 >/dev/null || true
+  # dpkg's abbreviated status: the second letter n means nothing is on disk.
+  if [[ $(dpkg-query -W -f='${db:Status-Abbrev}' vortak7 2>/dev/null) =~ ^.[^n] ]]; then
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vortak7 >/dev/null || true
   fi
   if [[ -n $xvfb_pid ]]; then
     kill "$xvfb_pid" 2>/dev/null || true

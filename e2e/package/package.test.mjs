@@ -33,9 +33,12 @@ function ok(command, args, options) {
 
 const apt = (args, options = {}) =>
   ok('apt-get', ['-y', '-q', ...args], { ...options, env: { ...process.env, DEBIAN_FRONTEND: 'noninteractive' } });
-// '' or 'un' when dpkg has nothing of the package, 'ii' installed, 'rc' only
-// its configuration files left.
-const packageStatus = () => run('dpkg-query', ['-W', '-f=${db:Status-Abbrev}', kPackage]).stdout.trim().replace(/^un$/, '');
+// dpkg's abbreviated status ('ii' installed, 'rc' only its configuration
+// files left), or '' when nothing of the package is on disk.
+const packageStatus = () => {
+  const status = run('dpkg-query', ['-W', '-f=${db:Status-Abbrev}', kPackage]).stdout.trim();
+  return status[1] === 'n' ? '' : status;
+};
 
 // Milliseconds since `start` until `probe` gives a truthy value.
 async function until(probe, { timeoutMs, stepMs = 50, what }) {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react'
+import { useCallback, useEffect, useEffectEvent, useState } from 'react'
 import { FIRST_BATCH, NEXT_BATCH } from './useProgressiveCount'
 
 export interface RevealedCount {
@@ -36,8 +36,8 @@ export function useRevealedCount(
   }
   const [sentinel, setSentinel] = useState<HTMLElement | null>(null)
   const sentinelRef = useCallback((element: HTMLElement | null) => setSentinel(element), [])
-  const scrollerRef = useRef(scroller)
-  scrollerRef.current = scroller
+  // Read when an observer is made, not a reason to make a new one.
+  const rootOf = useEffectEvent((element: HTMLElement) => scroller?.(element) ?? null)
 
   useEffect(() => {
     if (limit >= total) return
@@ -52,7 +52,7 @@ export function useRevealedCount(
       (entries) => {
         if (entries.some((e) => e.isIntersecting)) setLimit((l) => Math.max(l, Math.min(total, l + NEXT_BATCH)))
       },
-      { root: scrollerRef.current?.(sentinel) ?? null, rootMargin: `${marginPx}px` },
+      { root: rootOf(sentinel), rootMargin: `${marginPx}px` },
     )
     observer.observe(sentinel)
     return () => observer.disconnect()

@@ -55,10 +55,11 @@ describe.runIf(runWithChatd)('the network controller with vortak7-chatd', () => 
     const bridge = installBridge({ isRunning: true, port: server.port, users: ['Хост'] })
     const chat = renderChat()
 
-    await waitFor(() => expect(chat.result.current.connection.isConnected).toBe(true), LONG)
+    // The socket opens before the server's greeting brings the roster.
+    await waitFor(() => expect(chat.result.current.connection.users).toEqual(['Хост']), LONG)
+    expect(chat.result.current.connection.isConnected).toBe(true)
     expect(bridge.named('start_server')).toEqual([{ cmd: 'start_server', args: { port: server.port } }])
     expect(bridge.named('connect_client')[0].args).toEqual({ ip: '127.0.0.1', port: server.port, name: 'Хост' })
-    expect(chat.result.current.connection.users).toEqual(['Хост'])
     // The host's own connection is not counted as a client.
     expect(chat.result.current.networkProps.networkStatus).toMatchObject({ mode: 'server', isConnected: true, connectedClients: 0 })
 

@@ -1,6 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'react'
-import { createBackupScheduler, hasBackupBridge, writeBackup, type BackupScheduler } from '../lib/backups'
-import { buildExportPayload, exportText } from '../lib/exportData'
+import { createBackupScheduler, handOverBackup, hasBackupBridge, type BackupScheduler } from '../lib/backups'
 import { tasksPref } from '../lib/preferences'
 import type { Task } from '../lib/task'
 import { keptUnreadableKeys } from '../lib/unreadable'
@@ -32,7 +31,7 @@ export function useAutoBackup(data: BackupData): void {
     if (!hasBackupBridge()) return
     const own = createBackupScheduler(() => {
       const { tasks, customTags, customColumns } = latest.current
-      writeBackup(exportText(buildExportPayload(tasks, customTags, customColumns))).catch((error: unknown) =>
+      handOverBackup(tasks, customTags, customColumns).catch((error: unknown) =>
         console.warn('Failed to write a backup:', error),
       )
     })

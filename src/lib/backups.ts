@@ -1,5 +1,7 @@
+import { buildExportPayload, exportText } from './exportData'
 import { invokeCommand } from './invokeCommand'
 import { getNativeBridge } from './nativeBridge'
+import type { Task } from './task'
 
 /** One backup as the native side lists it. */
 export interface BackupEntry {
@@ -42,6 +44,18 @@ export async function writeBackup(text: string): Promise<BackupEntry> {
   const entry = await invokeCommand<unknown>('write_backup', { text })
   if (!isEntry(entry)) throw new Error('Неверный ответ на запись резервной копии')
   return entry
+}
+
+/**
+ * Hands the data over as the export dialog's text would be: the whole of
+ * the main thread's work of one backup (the rest is the native side's).
+ */
+export function handOverBackup(
+  tasks: readonly Task[],
+  customTags: readonly string[],
+  customColumns: readonly string[],
+): Promise<BackupEntry> {
+  return writeBackup(exportText(buildExportPayload(tasks, customTags, customColumns)))
 }
 
 /** The backups, newest first. */

@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
         std::cout << vortak::chatd::kUsage;
         return 0;
     }
+    if (parsed.options.version) {
+        std::cout << vortak::chatd::version_line();
+        return 0;
+    }
     raise_descriptor_limit();
 
     asio::thread_pool runtime(std::max(2u, std::thread::hardware_concurrency()));

@@ -1,8 +1,12 @@
 #include "chatd/options.hpp"
 
+#include "config/app_config.hpp"
+
 #include <charconv>
 
 namespace vortak::chatd {
+
+std::string version_line() { return "vortak7-chatd " + std::string(config::kVersion) + "\n"; }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
     ParseResult r;
@@ -10,6 +14,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help") {
             r.options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            r.options.version = true;
             continue;
         }
         if (arg != "--port" && arg != "--allow-origin") {

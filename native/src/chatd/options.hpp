@@ -13,12 +13,18 @@ struct Options {
     std::uint16_t port = 8765;
     std::vector<std::string> allowed_origins;  // besides the program's own
     bool help = false;
+    bool version = false;
 };
 
 inline constexpr const char* kUsage =
     "usage: vortak7-chatd [--port N] [--allow-origin ORIGIN]...\n"
     "  --port N               listen on 0.0.0.0:N (default 8765; 0 picks a free port)\n"
-    "  --allow-origin ORIGIN  also accept browser handshakes from ORIGIN, e.g. http://127.0.0.1:5173\n";
+    "  --allow-origin ORIGIN  also accept browser handshakes from ORIGIN, e.g. http://127.0.0.1:5173\n"
+    "  -h, --help             print this and exit\n"
+    "  --version              print the version and exit\n";
+
+// What --version prints: the program's name and version, one line.
+std::string version_line();
 
 // The options, or a one-line description of what is wrong.
 struct ParseResult {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -208,6 +209,31 @@ TEST_F(BackupStoreTest, ShortWritesStillWriteTheWholeText) {
     const auto text = export_text(5, "по байту");
     const auto info = store.write(text, at_minute(1)).value();
     EXPECT_EQ(store.read(info.name).value(), text);
+}
+
+TEST(BackupFolder, FollowsTheUserDataDirectory) {
+    const auto keep = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto data = keep("XDG_DATA_HOME"), home = keep("HOME");
+    struct Case {
+        const char* data;
+        const char* home;
+        const char* folder;
+    };
+    for (const Case& c : {Case{"/d/share", "/h", "/d/share/vortak7/backups"}, Case{"", "/h", "/h/.local/share/vortak7/backups"},
+                          Case{"relative/share", "/h", "/h/.local/share/vortak7/backups"},
+                          Case{nullptr, "/h", "/h/.local/share/vortak7/backups"}}) {
+        if (c.data) ::setenv("XDG_DATA_HOME", c.data, 1);
+        else ::unsetenv("XDG_DATA_HOME");
+        ::setenv("HOME", c.home, 1);
+        EXPECT_EQ(default_backup_folder(), fs::path(c.folder)) << (c.data ? c.data : "(unset)");
+    }
+    if (data) ::setenv("XDG_DATA_HOME", data->c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    if (home) ::setenv("HOME", home->c_str(), 1);
+    else ::unsetenv("HOME");
 }
 
 TEST(BackupErrorText, SaysWhatWentWrongInWords) {

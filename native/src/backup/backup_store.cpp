@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <cstdlib>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +102,23 @@ std::int64_t modified_ns(const struct stat& info) {
 std::filesystem::path backup_folder_under(const std::filesystem::path& data_directory) {
     return data_directory / "backups";
 }
+
+std::filesystem::path user_data_directory() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && std::filesystem::path(data).is_absolute())
+        return data;
+    std::filesystem::path home;
+    if (const char* env = std::getenv("HOME"); env && *env) {
+        home = env;
+    } else {
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) home = found->pw_dir;
+    }
+    return home / ".local" / "share";
+}
+
+std::filesystem::path default_backup_folder() { return backup_folder_under(user_data_directory() / "vortak7"); }
 
 boost::system::result<std::size_t> count_tasks(std::string_view text) {
     boost::json::parse_options options;

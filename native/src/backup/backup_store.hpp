@@ -30,6 +30,14 @@ struct BackupInfo {
 // The folder of the backups under a data directory ($XDG_DATA_HOME/vortak7).
 std::filesystem::path backup_folder_under(const std::filesystem::path& data_directory);
 
+// The user's data directory by the rule GLib follows (and so the web view's
+// storage beside it): $XDG_DATA_HOME when set to an absolute path, else
+// ~/.local/share, home being $HOME or, without it, the password database's.
+std::filesystem::path user_data_directory();
+
+// $XDG_DATA_HOME/vortak7/backups.
+std::filesystem::path default_backup_folder();
+
 class BackupStore {
 public:
     // Far above the page's own storage (about 5.2 million characters).

@@ -56,6 +56,16 @@ export class Session {
     return this.#call('POST', '/execute/async', { script: body, args });
   }
 
+  // W3C input actions: `sources` is the list of input sources with their ticks.
+  performActions(sources) {
+    return this.#call('POST', '/actions', { actions: sources });
+  }
+
+  // Lets go of every key and button the actions still hold.
+  releaseActions() {
+    return this.#call('DELETE', '/actions');
+  }
+
   async screenshot() {
     return Buffer.from(await this.#call('GET', '/screenshot'), 'base64');
   }

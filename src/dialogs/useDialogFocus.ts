@@ -23,7 +23,8 @@ export function useDialogFocus(
     const root = box.current
     if (root && !root.contains(document.activeElement)) {
       const target = initial?.current ?? focusables(root)[0] ?? root
-      target.focus()
+      // The box is already in view; scrolling to the control would only cost a layout.
+      target.focus({ preventScroll: true })
     }
     return () => {
       const back = returnTo.current

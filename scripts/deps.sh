@@ -16,6 +16,8 @@ packages=(
   # tests: virtual display, window manager, WebDriver, screenshots, outside clients
   xvfb xauth openbox xdotool x11-utils imagemagick webkit2gtk-driver
   chromium python3-websockets
+  # fuzzing: libFuzzer with clang 14 (native/fuzz)
+  clang-14 libfuzzer-14-dev
   # benchmarks
   util-linux
   # Debian package: dependencies from the linked libraries (dpkg-shlibdeps,

@@ -18,7 +18,7 @@ class OptionsTable : public ::testing::TestWithParam<OptionsCase> {};
 TEST_P(OptionsTable, ParsesTheCommandLine) {
     const auto& c = GetParam();
     auto r = parse_options(c.args);
-    EXPECT_EQ(r.error.empty(), c.ok) << r.error;
+    EXPECT_EQ(!r.error, c.ok) << r.error.value_or("");
     if (!c.ok) return;
     EXPECT_EQ(r.options.port, c.port);
     EXPECT_EQ(r.options.allowed_origins, c.origins);
@@ -37,7 +37,25 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"port_trailing", {"--port", "80x"}, false, 0, {}},
                       OptionsCase{"port_missing_value", {"--port"}, false, 0, {}},
                       OptionsCase{"unknown", {"--verbose"}, false, 0, {}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& instance) { return std::string(instance.param.label); });
+
+// --help and --version are flags beside the other options; a wrong command
+// line stays an error (status 2) even with them.
+TEST(ChatdFlags, HelpAndVersion) {
+    for (const char* flag : {"-h", "--help"}) {
+        auto r = parse_options({flag});
+        EXPECT_FALSE(r.error) << flag;
+        EXPECT_TRUE(r.options.help) << flag;
+        EXPECT_FALSE(r.options.version) << flag;
+    }
+    auto v = parse_options({"--port", "9000", "--version"});
+    EXPECT_FALSE(v.error);
+    EXPECT_TRUE(v.options.version);
+    EXPECT_FALSE(v.options.help);
+    EXPECT_FALSE(parse_options({}).options.version);
+    EXPECT_TRUE(parse_options({"--version", "--port", "x"}).error);
+    EXPECT_TRUE(parse_options({"--version=1"}).error);
+}
 
 }  // namespace
 }  // namespace vortak::chatd

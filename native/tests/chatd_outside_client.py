@@ -9,6 +9,7 @@ Usage: chatd_outside_client.py PATH_TO_VORTAK7_CHATD
 import asyncio
 import json
 import os
+import resource
 import signal
 import socket
 import subprocess
@@ -23,10 +24,16 @@ CHATD = None
 DEV_ORIGIN = "http://127.0.0.1:5173"
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+def reserve_port():
+    """A socket that holds a port for as long as it stays open: bound with
+    SO_REUSEADDR and never listening. vortak7-chatd (which sets SO_REUSEADDR
+    too) binds and listens on the port; the system's choice of a free port for
+    anyone else skips it, and a plain bind of it fails. So nothing can take
+    the port between choosing it and starting the server."""
+    holder = socket.socket()
+    holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    holder.bind(("0.0.0.0", 0))
+    return holder
 
 
 def chat(author, text):
@@ -38,12 +45,16 @@ def chat(author, text):
 class Chatd:
     """One vortak7-chatd process with its console captured to files."""
 
-    def __init__(self, port, *extra):
+    def __init__(self, port, *extra, descriptor_limit=None):
         self.dir = tempfile.TemporaryDirectory()
         self.out_path = os.path.join(self.dir.name, "out")
         self.err_path = os.path.join(self.dir.name, "err")
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen([CHATD, "--port", str(port), *extra], stdout=out, stderr=err)
+            def limit():
+                if descriptor_limit:
+                    resource.setrlimit(resource.RLIMIT_NOFILE, (descriptor_limit, descriptor_limit))
+            self.proc = subprocess.Popen([CHATD, "--port", str(port), *extra], stdout=out, stderr=err,
+                                         preexec_fn=limit)
 
     def out(self):
         with open(self.out_path, encoding="utf-8") as f:
@@ -72,7 +83,9 @@ class Chatd:
 
 class OutsideClient(unittest.TestCase):
     def setUp(self):
-        self.port = free_port()
+        reserved = reserve_port()
+        self.addCleanup(reserved.close)
+        self.port = reserved.getsockname()[1]
         self.chatd = Chatd(self.port, "--allow-origin", DEV_ORIGIN)
         self.addCleanup(self.chatd.close)
         self.assertTrue(self.chatd.wait_line(f"[INFO] WebSocket сервер запущен на 0.0.0.0:{self.port}\n"),
@@ -147,6 +160,41 @@ class OutsideClient(unittest.TestCase):
                 await asyncio.wait_for(ws.wait_closed(), 10)
         asyncio.run(scenario())
         self.assertEqual(self.chatd.proc.wait(10), 0)
+
+
+class OutOfDescriptors(unittest.TestCase):
+    """With every descriptor in use, the accept loop rests instead of retrying
+    at once: one error line per episode, not one per attempt, and a fresh
+    client gets in once descriptors are free again."""
+
+    def test_accept_pauses_and_logs_once(self):
+        reserved = reserve_port()
+        self.addCleanup(reserved.close)
+        port = reserved.getsockname()[1]
+        chatd = Chatd(port, descriptor_limit=48)
+        self.addCleanup(chatd.close)
+        self.assertTrue(chatd.wait_line("[INFO] WebSocket сервер запущен"), chatd.out() + chatd.err())
+
+        idle = []
+        self.addCleanup(lambda: [s.close() for s in idle])
+        for _ in range(80):
+            idle.append(socket.create_connection(("127.0.0.1", port)))
+        self.assertTrue(chatd.wait_line("[ERROR] Ошибка подключения: Too many open files; приём приостановлен"),
+                        chatd.err()[:2000])
+        for s in idle:
+            s.close()
+        idle.clear()
+
+        async def fresh_client():
+            ws = await asyncio.wait_for(websockets.connect(f"ws://127.0.0.1:{port}"), 20)
+            await ws.send("Новый")
+            joined = json.loads(await asyncio.wait_for(ws.recv(), 20))
+            self.assertEqual((joined["type"], joined["name"]), ("user_joined", "Новый"))
+            await ws.close()
+        asyncio.run(fresh_client())
+
+        self.assertTrue(chatd.wait_line("[INFO] Приём подключений возобновлён"))
+        self.assertEqual(chatd.err().count("Too many open files"), 1, chatd.err()[:2000])
 
 
 class PortInUse(unittest.TestCase):

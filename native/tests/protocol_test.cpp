@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"plain_name", "Гость", std::nullopt},
         ReadCase{"truncated", R"({"type":"error","message":"m")", std::nullopt},
         ReadCase{"empty", "", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& instance) { return std::string(instance.param.label); });
 
 struct WriteCase {
     const char* label;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"escapes", Chat{"q\"b\\", "line\nbreak\ttab\x01", "/"},
                   R"({"type":"chat","author":"q\"b\\","text":"line\nbreak\ttab\u0001","timestamp":"/"})"},
         WriteCase{"emoji_as_utf8", Error{"\xF0\x9F\x9F\xA2"}, "{\"type\":\"error\",\"message\":\"\xF0\x9F\x9F\xA2\"}"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& instance) { return std::string(instance.param.label); });
 
 TEST(Protocol, WhatIsWrittenReadsBackTheSame) {
     const WsMessage messages[] = {Chat{"a\nb", "т", "z"}, UserJoined{"x", {"y"}}, UserLeft{"x", {}},

@@ -1,4 +1,7 @@
-#include "shell/registry.hpp"
+// The desktop program's registry as the composition root assembles it: the
+// chat service's commands reached by name, with their arguments decoded.
+
+#include "main/command_root.hpp"
 
 #include "chat/log.hpp"
 #include "chat/server_state.hpp"
@@ -43,13 +46,13 @@ protected:
 
     std::string status_json() {
         auto o = call("get_server_status", "{}");
-        EXPECT_TRUE(o && o->ok);
-        return boost::json::serialize(o->value);
+        EXPECT_TRUE(o && o->has_value());
+        return boost::json::serialize(o->value());
     }
 
     bool wait_running(bool running) {
         for (int i = 0; i < 500; ++i) {
-            if (call("get_server_status", "{}")->value.at("isRunning").as_bool() == running) return true;
+            if (call("get_server_status", "{}")->value().at("isRunning").as_bool() == running) return true;
             std::this_thread::sleep_for(10ms);
         }
         return false;
@@ -58,7 +61,7 @@ protected:
     boost::asio::thread_pool pool_{2};
     std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
     std::shared_ptr<SharedServerState> state_ = make_server_state();
-    CommandRegistry registry_{pool_.get_executor(), state_, AppHandle(sink_)};
+    CommandRegistry registry_ = assemble_commands(pool_.get_executor(), state_, AppHandle(sink_));
 };
 
 TEST_F(RegistryTest, UnknownNamesAreNotHandledAndChangeNothing) {
@@ -86,8 +89,8 @@ TEST_P(RegistryRefusal, RefusesArgumentsThatDoNotDecode) {
     std::optional<CommandOutcome> answer;
     EXPECT_TRUE(registry_.invoke(c.command, boost::json::parse(c.args), [&](CommandOutcome o) { answer = std::move(o); }));
     ASSERT_TRUE(answer) << "answered synchronously";
-    EXPECT_FALSE(answer->ok);
-    EXPECT_EQ(answer->error, c.error);
+    EXPECT_FALSE(answer->has_value());
+    EXPECT_EQ(answer->error().text, c.error);
     std::this_thread::sleep_for(50ms);
     EXPECT_TRUE(sink_->events().empty());
     EXPECT_EQ(status_json(), R"({"isRunning":false,"port":8765,"user_count":0,"users":[]})");
@@ -131,8 +134,8 @@ TEST_P(RegistryClientCommand, LogsAndAnswersWithoutTouchingTheNetwork) {
     const auto& c = GetParam();
     auto answer = call(c.command, c.args);
     ASSERT_TRUE(answer);
-    ASSERT_TRUE(answer->ok) << answer->error;
-    EXPECT_EQ(answer->value, boost::json::value(c.result));
+    ASSERT_TRUE(answer->has_value()) << answer->error().text;
+    EXPECT_EQ(answer->value(), boost::json::value(c.result));
     ASSERT_EQ(sink_->log().size(), 1u);
     EXPECT_EQ(sink_->log()[0].level, "info");
     EXPECT_EQ(sink_->log()[0].message, c.log_line);
@@ -150,23 +153,24 @@ INSTANTIATE_TEST_SUITE_P(
         ClientCase{"disconnect_client", R"({})", "Отключено", "Отключение от сервера"}));
 
 TEST_F(RegistryTest, StartStopAndStatusAnswerWithTheirTexts) {
-    const auto port = test::free_port();
+    const test::ReservedPort reserved;
+    const auto port = reserved.port();
     auto started = call("start_server", boost::json::object{{"port", port}});
-    ASSERT_TRUE(started && started->ok) << started->error;
-    EXPECT_EQ(started->value, boost::json::value("Сервер запускается на порту " + std::to_string(port)));
+    ASSERT_TRUE(started && started->has_value()) << started->error().text;
+    EXPECT_EQ(started->value(), boost::json::value("Сервер запускается на порту " + std::to_string(port)));
     ASSERT_TRUE(wait_running(true));
     EXPECT_EQ(status_json(), R"({"isRunning":true,"port":)" + std::to_string(port) + R"(,"user_count":0,"users":[]})");
 
     auto again = call("start_server", boost::json::object{{"port", port}});
-    EXPECT_FALSE(again->ok);
-    EXPECT_EQ(again->error, "Сервер уже запущен");
+    EXPECT_FALSE(again->has_value());
+    EXPECT_EQ(again->error().text, "Сервер уже запущен");
 
     auto stopped = call("stop_server", "{}");
-    EXPECT_TRUE(stopped->ok);
-    EXPECT_EQ(stopped->value, boost::json::value("Сервер остановлен"));
+    EXPECT_TRUE(stopped->has_value());
+    EXPECT_EQ(stopped->value(), boost::json::value("Сервер остановлен"));
     auto stopped_again = call("stop_server", "{}");
-    EXPECT_FALSE(stopped_again->ok);
-    EXPECT_EQ(stopped_again->error, "Сервер не запущен");
+    EXPECT_FALSE(stopped_again->has_value());
+    EXPECT_EQ(stopped_again->error().text, "Сервер не запущен");
     // not running, the last port kept
     EXPECT_EQ(status_json(), R"({"isRunning":false,"port":)" + std::to_string(port) + R"(,"user_count":0,"users":[]})");
 
@@ -176,7 +180,7 @@ TEST_F(RegistryTest, StartStopAndStatusAnswerWithTheirTexts) {
 
 TEST_F(RegistryTest, PortZeroBindsSomewhereButReportsZero) {
     auto started = call("start_server", R"({"port":0})");
-    EXPECT_EQ(started->value, boost::json::value("Сервер запускается на порту 0"));
+    EXPECT_EQ(started->value(), boost::json::value("Сервер запускается на порту 0"));
     ASSERT_TRUE(wait_running(true));
     EXPECT_EQ(status_json(), R"({"isRunning":true,"port":0,"user_count":0,"users":[]})");
     EXPECT_TRUE(sink_->wait_for_prefix("WebSocket сервер запущен на 0.0.0.0:0"));
@@ -185,13 +189,13 @@ TEST_F(RegistryTest, PortZeroBindsSomewhereButReportsZero) {
 TEST_F(RegistryTest, LocalIpIsALanAddressOrTheErrorText) {
     auto answer = call("get_local_ip", "{}");
     ASSERT_TRUE(answer);
-    if (!answer->ok) {
-        EXPECT_EQ(answer->error, "Не удалось определить локальный IP-адрес");
+    if (!answer->has_value()) {
+        EXPECT_EQ(answer->error().text, "Не удалось определить локальный IP-адрес");
         return;
     }
     boost::system::error_code ec;
-    auto address = boost::asio::ip::make_address_v4(std::string(answer->value.as_string()), ec);
-    ASSERT_FALSE(ec) << answer->value;
+    auto address = boost::asio::ip::make_address_v4(std::string(answer->value().as_string()), ec);
+    ASSERT_FALSE(ec) << answer->value();
     EXPECT_FALSE(address.is_loopback());
     EXPECT_FALSE(address.is_unspecified());
 }

@@ -52,15 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                       OriginCase{"opaque_origin", "null", false},
                       OriginCase{"own_origin_other_case", "VORTAK://localhost", false},
                       OriginCase{"empty", "", false}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& instance) { return std::string(instance.param.label); });
 
 TEST(OriginPolicy, ExtraOriginsAreAcceptedBesidesTheDefaults) {
     auto state = make_server_state({"http://127.0.0.1:5173"});
     std::string_view extra = "http://127.0.0.1:5173", own = "vortak://localhost", other = "http://127.0.0.1:5174";
-    EXPECT_TRUE(state->origins().accepts(&extra));
-    EXPECT_TRUE(state->origins().accepts(&own));
-    EXPECT_FALSE(state->origins().accepts(&other));
-    EXPECT_TRUE(state->origins().accepts(nullptr));
+    EXPECT_TRUE(state->origins().accepts(extra));
+    EXPECT_TRUE(state->origins().accepts(own));
+    EXPECT_FALSE(state->origins().accepts(other));
+    EXPECT_TRUE(state->origins().accepts(std::nullopt));
 }
 
 TEST_F(ChatFixture, HandshakeThatIsNotAnUpgradeIsLoggedAndDropped) {

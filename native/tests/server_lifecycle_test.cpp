@@ -42,9 +42,9 @@ TEST_P(PortInUse, BindFailsWithTheSystemsTextAndTheStateStaysUnchanged) {
     ASSERT_TRUE(sink_->wait_for_prefix("Ошибка запуска сервера: "));
     EXPECT_EQ(sink_->log().back().level, "error");
     EXPECT_EQ(sink_->log().back().message, "Ошибка запуска сервера: Address already in use");
-    EXPECT_EQ(boost::json::serialize(status().value),
+    EXPECT_EQ(boost::json::serialize(status().value()),
               R"({"isRunning":false,"port":8765,"user_count":0,"users":[]})");
-    EXPECT_EQ(stop().error, "Сервер не запущен");
+    EXPECT_EQ(stop().error().text, "Сервер не запущен");
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, PortInUse,
@@ -52,12 +52,14 @@ INSTANTIATE_TEST_SUITE_P(Server, PortInUse,
                                            HolderCase{"listener_with_reuse_address", "0.0.0.0", true, true},
                                            HolderCase{"loopback_listener_with_reuse_address", "127.0.0.1", true, true},
                                            HolderCase{"bound_socket", "0.0.0.0", false, false}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& instance) { return std::string(instance.param.label); });
 
 using Lifecycle = ChatFixture;
 
 TEST_F(Lifecycle, StopClosesEveryConnectionAndThePortBindsAgainAtOnce) {
-    const auto port = start(free_port());
+    // Held throughout: the port is bound again after the stop.
+    const ReservedPort reserved;
+    const auto port = start(reserved.port());
     ASSERT_NE(port, 0);
     auto a = join(port, "A");
     auto b = join(port, "B");
@@ -67,11 +69,11 @@ TEST_F(Lifecycle, StopClosesEveryConnectionAndThePortBindsAgainAtOnce) {
     ASSERT_FALSE(tcp_only.connect_tcp(port));
 
     auto stopped = stop();
-    ASSERT_TRUE(stopped.ok) << stopped.error;
-    EXPECT_EQ(stopped.value, boost::json::value("Сервер остановлен"));
+    ASSERT_TRUE(stopped.has_value()) << stopped.error().text;
+    EXPECT_EQ(stopped.value(), boost::json::value("Сервер остановлен"));
     // Immediately, before any client has answered its close frame.
     EXPECT_EQ(start(port), port);
-    EXPECT_EQ(boost::json::serialize(status().value),
+    EXPECT_EQ(boost::json::serialize(status().value()),
               R"({"isRunning":true,"port":)" + std::to_string(port) + R"(,"user_count":0,"users":[]})");
 
     for (WsClient* client : {a.get(), b.get(), &unnamed}) {
@@ -93,29 +95,33 @@ TEST_F(Lifecycle, StopClosesEveryConnectionAndThePortBindsAgainAtOnce) {
 // Connections that ended before the stop leave sockets in TIME_WAIT on the
 // server's side; they must not keep the port from binding again.
 TEST_F(Lifecycle, PortBindsAgainAfterClientsCameAndWent) {
-    const auto port = start(free_port());
+    // Held throughout: the port is bound again after the stop.
+    const ReservedPort reserved;
+    const auto port = start(reserved.port());
     for (const char* name : {"A", "B", "C"}) {
         auto client = join(port, name);
         ASSERT_FALSE(client->close());
     }
     ASSERT_TRUE(sink_->wait_for_prefix("Отключился: ", 3));
-    ASSERT_TRUE(stop().ok);
+    ASSERT_TRUE(stop().has_value());
     EXPECT_EQ(start(port), port);
 }
 
 TEST_F(Lifecycle, StopAnswersAfterTheListenerIsClosed) {
-    const auto port = start(free_port());
-    ASSERT_TRUE(stop().ok);
+    const ReservedPort reserved;
+    const auto port = start(reserved.port());
+    ASSERT_TRUE(stop().has_value());
     WsClient client;
     EXPECT_TRUE(client.connect_tcp(port)) << "nothing listens any more";
-    EXPECT_EQ(boost::json::serialize(status().value),
+    EXPECT_EQ(boost::json::serialize(status().value()),
               R"({"isRunning":false,"port":)" + std::to_string(port) + R"(,"user_count":0,"users":[]})");
 }
 
 // Two start_server calls that both passed their check before either bind:
 // two server tasks on one port.
 TEST_F(Lifecycle, TwoServerTasksOnOnePortLeaveOneServerRunning) {
-    const auto port = free_port();
+    const ReservedPort reserved;
+    const auto port = reserved.port();
     // The running flag is set after the bind's log line: wait for both
     // tasks' bind outcomes, not for the lines.
     std::promise<void> first_done, second_done;
@@ -125,8 +131,8 @@ TEST_F(Lifecycle, TwoServerTasksOnOnePortLeaveOneServerRunning) {
     second_done.get_future().wait();
     EXPECT_EQ(sink_->count_prefix("WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port)), 1u);
     EXPECT_EQ(sink_->count_prefix("Ошибка запуска сервера: Address already in use"), 1u);
-    EXPECT_TRUE(status().value.at("isRunning").as_bool());
-    EXPECT_TRUE(stop().ok);
+    EXPECT_TRUE(status().value().at("isRunning").as_bool());
+    EXPECT_TRUE(stop().has_value());
     EXPECT_EQ(start(port), port);
 }
 

@@ -25,7 +25,7 @@ TEST_F(Greeting, EmptyFrameIsIgnoredAndTheNextTextIsTheName) {
     EXPECT_EQ(sink_->messages(), (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:0",
                                                           "Подключился: Гость (" + self + ")",
                                                           "Всего подключений: 1"}));
-    EXPECT_EQ(boost::json::serialize(status().value),
+    EXPECT_EQ(boost::json::serialize(status().value()),
               R"({"isRunning":true,"port":0,"user_count":1,"users":["Гость"]})");
 }
 

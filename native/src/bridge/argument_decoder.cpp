@@ -1,6 +1,7 @@
-#include "shell/command_args.hpp"
+#include "bridge/argument_decoder.hpp"
 
-#include <boost/json.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
 
 #include <limits>
 
@@ -17,7 +18,7 @@ ArgumentDecoder::ArgumentDecoder(const boost::json::value& args) : args_(args.if
 }
 
 void ArgumentDecoder::fail(std::string problem) {
-    if (problem_.empty()) problem_ = std::move(problem);
+    if (!problem_) problem_ = std::move(problem);
 }
 
 const boost::json::value* ArgumentDecoder::find(std::string_view key) {

@@ -5,6 +5,7 @@
 #include <boost/json/value.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,16 +23,16 @@ public:
     // A JSON string.
     std::string text(std::string_view key);
 
-    bool ok() const { return problem_.empty(); }
-    // Empty while ok().
-    const std::string& problem() const { return problem_; }
+    bool ok() const { return !problem_; }
+    // The first problem found; nothing while ok().
+    const std::optional<std::string>& problem() const { return problem_; }
 
 private:
     const boost::json::value* find(std::string_view key);
     void fail(std::string problem);
 
     const boost::json::object* args_ = nullptr;
-    std::string problem_;
+    std::optional<std::string> problem_;
 };
 
 }  // namespace vortak

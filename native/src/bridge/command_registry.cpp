@@ -1,92 +1,32 @@
-#include "shell/registry.hpp"
-
-#include "chat/commands.hpp"
-#include "shell/command_args.hpp"
+#include "bridge/command_registry.hpp"
 
 #include <boost/asio/post.hpp>
 
-#include <array>
-#include <functional>
+#include <stdexcept>
+#include <utility>
 
 namespace vortak {
 
-namespace {
+CommandRegistry::CommandRegistry(boost::asio::any_io_executor runtime) : runtime_(std::move(runtime)) {}
 
-using chat::CommandContext;
-
-// A decoded call, ready to run on the runtime.
-using Body = std::function<void(CommandDone)>;
-
-// Reads the arguments it needs from `args` and returns the body bound to them;
-// a problem stays in `args` and the body is then never run.
-using Binder = Body (*)(const CommandContext&, ArgumentDecoder& args);
-
-template <class F>
-Body sync(F f) {
-    return [f = std::move(f)](CommandDone done) { done(f()); };
+void CommandRegistry::add(CommandTable table) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const auto& name = table[i].name;
+        bool repeated = commands_.contains(name);
+        for (std::size_t j = 0; j < i && !repeated; ++j) repeated = table[j].name == name;
+        if (repeated) throw std::logic_error("command registered twice: " + name);
+    }
+    for (auto& command : table) commands_.emplace(std::move(command.name), std::move(command.bind));
 }
-
-struct Command {
-    std::string_view name;
-    Binder bind;
-};
-
-constexpr std::array kCommands{
-    Command{"start_server",
-            [](const CommandContext& ctx, ArgumentDecoder& a) -> Body {
-                auto port = a.port("port");
-                return sync([ctx, port] { return chat::start_server(ctx, port); });
-            }},
-    Command{"stop_server",
-            [](const CommandContext& ctx, ArgumentDecoder&) -> Body {
-                return [ctx](CommandDone done) { chat::stop_server(ctx, std::move(done)); };
-            }},
-    Command{"get_server_status",
-            [](const CommandContext& ctx, ArgumentDecoder&) -> Body {
-                return sync([ctx] { return chat::get_server_status(ctx); });
-            }},
-    Command{"connect_client",
-            [](const CommandContext& ctx, ArgumentDecoder& a) -> Body {
-                auto ip = a.text("ip");
-                auto port = a.port("port");
-                auto name = a.text("name");
-                return sync([ctx, ip, port, name] { return chat::connect_client(ctx, ip, port, name); });
-            }},
-    Command{"send_message",
-            [](const CommandContext& ctx, ArgumentDecoder& a) -> Body {
-                auto msg = a.text("msg");
-                return sync([ctx, msg] { return chat::send_message(ctx, msg); });
-            }},
-    Command{"disconnect_client",
-            [](const CommandContext& ctx, ArgumentDecoder&) -> Body {
-                return sync([ctx] { return chat::disconnect_client(ctx); });
-            }},
-    Command{"get_local_ip",
-            [](const CommandContext& ctx, ArgumentDecoder&) -> Body {
-                return sync([ctx] { return chat::get_local_ip(ctx); });
-            }},
-};
-
-const Command* find_command(std::string_view name) {
-    for (const auto& c : kCommands)
-        if (c.name == name) return &c;
-    return nullptr;
-}
-
-}  // namespace
-
-CommandRegistry::CommandRegistry(boost::asio::any_io_executor runtime, std::shared_ptr<SharedServerState> state,
-                                 AppHandle app)
-    : runtime_(std::move(runtime)), state_(std::move(state)), app_(std::move(app)) {}
 
 bool CommandRegistry::invoke(std::string_view name, const boost::json::value& args, CommandDone done) const {
-    const Command* command = find_command(name);
-    if (!command) return false;
+    const auto found = commands_.find(name);
+    if (found == commands_.end()) return false;
 
     ArgumentDecoder decoder(args);
-    Body body = command->bind(CommandContext{runtime_, state_, app_}, decoder);
-    if (!decoder.ok()) {
-        done(CommandOutcome::failure("Неверные аргументы команды " + std::string(name) + ": " + decoder.problem()));
+    CommandBody body = found->second(decoder);
+    if (auto problem = decoder.problem()) {
+        done(command_failure("Неверные аргументы команды " + std::string(name) + ": " + *problem));
         return true;
     }
     boost::asio::post(runtime_, [body = std::move(body), done = std::move(done)]() mutable { body(std::move(done)); });

@@ -1,39 +1,26 @@
 #pragma once
-// The bridge's command registry: exact command names, arguments decoded by key
-// with exact JSON types and ranges, bodies run as tasks on the Asio runtime.
+// The bridge's command registry: the joined command tables of the services,
+// looked up by exact name, with bodies run as tasks on the Asio runtime.
 // Free of GTK, so it is tested headless.
 
-#include "shell/events.hpp"
+#include "bridge/command_table.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
-#include <boost/json/value.hpp>
+#include <boost/json/fwd.hpp>
 
-#include <functional>
-#include <memory>
+#include <map>
 #include <string>
 #include <string_view>
 
 namespace vortak {
 
-class SharedServerState;  // chat/server_state.hpp
-
-// A command's answer: a JSON success value, or the error text that the page
-// receives as the promise's rejection value.
-struct CommandOutcome {
-    bool ok = false;
-    boost::json::value value;  // when ok
-    std::string error;         // when !ok
-
-    static CommandOutcome success(boost::json::value v) { return {true, std::move(v), {}}; }
-    static CommandOutcome failure(std::string e) { return {false, nullptr, std::move(e)}; }
-};
-
-using CommandDone = std::function<void(CommandOutcome)>;
-
 class CommandRegistry {
 public:
-    CommandRegistry(boost::asio::any_io_executor runtime, std::shared_ptr<SharedServerState> state,
-                    AppHandle app);
+    explicit CommandRegistry(boost::asio::any_io_executor runtime);
+
+    // Joins a service's table. Two commands of one name are an assembly
+    // mistake: throws std::logic_error and adds nothing of `table`.
+    void add(CommandTable table);
 
     // An unknown name (compared exactly, case-sensitively) returns false: the
     // call is not handled and `done` is never called. A known name returns
@@ -44,8 +31,7 @@ public:
 
 private:
     boost::asio::any_io_executor runtime_;
-    std::shared_ptr<SharedServerState> state_;
-    AppHandle app_;
+    std::map<std::string, CommandBinder, std::less<>> commands_;
 };
 
 }  // namespace vortak

@@ -65,19 +65,19 @@ public:
     template <class ConstBuffers, class Token>
     auto async_write_some(const ConstBuffers& buffers, Token&& token) {
         return boost::asio::async_initiate<Token, void(boost::system::error_code, std::size_t)>(
-            [](auto handler, std::shared_ptr<State> state, const ConstBuffers& buffers) {
+            [](auto handler, std::shared_ptr<State> state, const ConstBuffers& data) {
                 if (!state->error && !state->has_room() && state->flushing) {
                     // Swapped in: Boost 1.81's move assignment of
                     // any_completion_handler wraps the source instead of
                     // taking it over.
                     boost::asio::any_completion_handler<void()>(
-                        [state, buffers, handler = std::move(handler)]() mutable {
-                            complete_write(state, buffers, std::move(handler));
+                        [state, data, handler = std::move(handler)]() mutable {
+                            complete_write(state, data, std::move(handler));
                         })
                         .swap(state->space_waiter);
                     return;
                 }
-                complete_write(state, buffers, std::move(handler));
+                complete_write(state, data, std::move(handler));
             },
             token, state_, buffers);
     }

@@ -4,7 +4,9 @@
 #include "chat/log.hpp"
 #include "chat/server.hpp"
 
-#include <boost/json.hpp>
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/string.hpp>
 
 #include <atomic>
 
@@ -14,14 +16,14 @@ namespace json = boost::json;
 
 CommandOutcome start_server(const CommandContext& ctx, std::uint16_t port) {
     const bool running = ctx.state->with_state([](ServerState& s) { return s.is_running; });
-    if (running) return CommandOutcome::failure("Сервер уже запущен");
+    if (running) return command_failure("Сервер уже запущен");
     start_chat_server(ctx.runtime, ctx.state, port, ctx.app);
-    return CommandOutcome::success(json::string("Сервер запускается на порту " + std::to_string(port)));
+    return json::string("Сервер запускается на порту " + std::to_string(port));
 }
 
 void stop_server(const CommandContext& ctx, CommandDone done) {
     auto servers = ctx.state->take_for_stop();
-    if (servers.empty()) return done(CommandOutcome::failure("Сервер не запущен"));
+    if (servers.empty()) return done(command_failure("Сервер не запущен"));
 
     // Answer once every listener has let go of its port, so that a start
     // right after the answer binds again.
@@ -33,7 +35,7 @@ void stop_server(const CommandContext& ctx, CommandDone done) {
     for (const auto& server : servers) {
         server->stop([countdown] {
             if (countdown->left.fetch_sub(1) == 1)
-                countdown->done(CommandOutcome::success(json::string("Сервер остановлен")));
+                countdown->done(json::string("Сервер остановлен"));
         });
     }
 }
@@ -48,7 +50,7 @@ CommandOutcome get_server_status(const CommandContext& ctx) {
         status["port"] = s.port;
         status["user_count"] = users.size();
         status["users"] = std::move(users);
-        return CommandOutcome::success(std::move(status));
+        return status;
     });
 }
 
@@ -56,23 +58,23 @@ CommandOutcome connect_client(const CommandContext& ctx, const std::string& ip, 
                               const std::string&) {
     const std::string target = ip + ":" + std::to_string(port);
     log_info(ctx.app, "Попытка подключения к " + target);
-    return CommandOutcome::success(json::string("Подключение к " + target));
+    return json::string("Подключение к " + target);
 }
 
 CommandOutcome send_message(const CommandContext& ctx, const std::string& msg) {
     log_info(ctx.app, "Отправка сообщения: " + msg);
-    return CommandOutcome::success(json::string("Отправлено"));
+    return json::string("Отправлено");
 }
 
 CommandOutcome disconnect_client(const CommandContext& ctx) {
     log_info(ctx.app, "Отключение от сервера");
-    return CommandOutcome::success(json::string("Отключено"));
+    return json::string("Отключено");
 }
 
 CommandOutcome get_local_ip(const CommandContext&) {
     auto ip = first_lan_ipv4();
-    if (!ip) return CommandOutcome::failure("Не удалось определить локальный IP-адрес");
-    return CommandOutcome::success(json::string(*ip));
+    if (!ip) return command_failure("Не удалось определить локальный IP-адрес");
+    return json::string(*ip);
 }
 
 }  // namespace vortak::chat

@@ -1,11 +1,11 @@
 #pragma once
-// The bodies of the bridge commands of the chat service. Arguments arrive
-// decoded; bodies run on the runtime and answer a success value or an error
-// text.
+// The chat service's bridge commands: their bodies, and the table that offers
+// them to the bridge. Arguments arrive decoded; bodies run on the runtime and
+// answer a success value or an error text.
 
+#include "bridge/command_table.hpp"
+#include "bridge/events.hpp"
 #include "chat/server_state.hpp"
-#include "shell/events.hpp"
-#include "shell/registry.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
 
@@ -20,6 +20,10 @@ struct CommandContext {
     std::shared_ptr<SharedServerState> state;
     AppHandle app;
 };
+
+// start_server, stop_server, get_server_status, connect_client, send_message,
+// disconnect_client and get_local_ip, bound to `ctx`.
+CommandTable command_table(CommandContext ctx);
 
 // Starts the server task unless one runs; does not wait for the bind.
 CommandOutcome start_server(const CommandContext& ctx, std::uint16_t port);

@@ -1,16 +1,40 @@
 #include "chat/hub.hpp"
 
+#include "chat/log.hpp"
 #include "chat/session.hpp"
+
+#include <boost/json/array.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/json/string.hpp>
 
 #include <vector>
 
 namespace vortak::chat {
 
-bool Hub::join(const std::shared_ptr<Session>& session) {
-    std::lock_guard guard(mutex_);
-    if (stopped_) return false;
-    members_.emplace(session.get(), Member{session, false});
-    return true;
+Hub::Hub(ServerId id, std::shared_ptr<SharedServerState> state, AppHandle app)
+    : id_(id),
+      state_(std::move(state)),
+      app_(std::move(app)),
+      budget_(std::make_shared<MemoryBudget>(state_->limits().memory_budget)) {}
+
+JoinOutcome Hub::join(const std::shared_ptr<Session>& session, const boost::asio::ip::address& peer) {
+    bool newly_capped = false;
+    {
+        std::lock_guard guard(mutex_);
+        if (stopped_) return JoinOutcome::stopped;
+        auto& count = per_address_[peer];
+        if (count >= limits().connections_per_address) {
+            newly_capped = capped_.insert(peer).second;
+        } else {
+            ++count;
+            members_.emplace(session.get(), Member{session, peer, false});
+            return JoinOutcome::joined;
+        }
+    }
+    if (newly_capped)
+        log_error(app_, "Слишком много подключений с адреса " + peer.to_string() + " (не больше " +
+                            std::to_string(limits().connections_per_address) + "): новые отклоняются");
+    return JoinOutcome::address_full;
 }
 
 void Hub::mark_named(const Session* session) {
@@ -20,7 +44,47 @@ void Hub::mark_named(const Session* session) {
 
 void Hub::leave(const Session* session) {
     std::lock_guard guard(mutex_);
-    members_.erase(session);
+    auto it = members_.find(session);
+    if (it == members_.end()) return;
+    const auto peer = it->second.peer;
+    members_.erase(it);
+    if (auto count = per_address_.find(peer); count != per_address_.end()) {
+        if (--count->second == 0) per_address_.erase(count);
+        // Below the cap again: a later refusal starts a new episode.
+        capped_.erase(peer);
+    }
+}
+
+std::size_t Hub::member_count() const {
+    std::lock_guard guard(mutex_);
+    return members_.size();
+}
+
+void Hub::budget_fits() {
+    if (budget_exhausted_.load(std::memory_order_relaxed)) budget_exhausted_.store(false, std::memory_order_relaxed);
+}
+
+namespace {
+
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t kKiB = 1024, kMiB = 1024 * 1024;
+    if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " МиБ";
+    if (bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " КиБ";
+    return std::to_string(bytes) + " байт";
+}
+
+}  // namespace
+
+void Hub::report_budget_exhausted(const std::string& what) {
+    if (budget_exhausted_.exchange(true)) return;
+    log_error(app_, "Память сервера исчерпана (" + size_text(budget_->limit()) + "): " + what);
+}
+
+std::optional<Frame> Hub::make_frame(std::string text) {
+    BudgetShare charge(budget_);
+    if (!charge.resize(text.size())) return std::nullopt;
+    budget_fits();
+    return std::make_shared<const EncodedFrame>(EncodedFrame{std::move(text), std::move(charge)});
 }
 
 void Hub::relay(const Session* from, const WsMessage& message) {
@@ -35,8 +99,28 @@ void Hub::relay(const Session* from, const WsMessage& message) {
     }
     if (targets.empty()) return;
     // One encoding shared by every queue.
-    auto frame = std::make_shared<const std::string>(serialize(message));
-    for (const auto& target : targets) target->deliver(frame);
+    auto frame = make_frame(serialize(message));
+    if (!frame) return report_budget_exhausted("сообщение не разослано");
+    for (const auto& target : targets) target->deliver(*frame);
+}
+
+std::optional<JoinFrames> Hub::join_frames(const std::string& name) {
+    std::lock_guard guard(roster_mutex_);
+    if (!roster_.valid || roster_.version != state_->roster_version()) {
+        auto [version, names] = state_->roster_snapshot();
+        boost::json::array users;
+        users.reserve(names.size());
+        for (auto& n : names) users.emplace_back(std::move(n));
+        std::string users_json = boost::json::serialize(users);
+        auto list = make_frame(R"({"type":"users_list","users":)" + users_json + "}");
+        if (!list) return std::nullopt;
+        roster_ = RosterCache{version, true, std::move(users_json), std::move(*list), users.size()};
+    }
+    // The same bytes serialize(UserJoined{name, users}) gives.
+    auto joined = make_frame(R"({"type":"user_joined","name":)" + boost::json::serialize(boost::json::string(name)) +
+                             R"(,"users":)" + roster_.users_json + "}");
+    if (!joined) return std::nullopt;
+    return JoinFrames{std::move(*joined), roster_.users_list, roster_.user_count};
 }
 
 void Hub::stop() {
@@ -47,6 +131,8 @@ void Hub::stop() {
         for (auto& [key, member] : members_)
             if (auto s = member.session.lock()) sessions.push_back(std::move(s));
         members_.clear();
+        per_address_.clear();
+        capped_.clear();
     }
     for (const auto& s : sessions) s->stop();
 }

@@ -6,6 +6,7 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <functional>
 #include <memory>
@@ -26,8 +27,11 @@ public:
 private:
     void accept_next();
     void on_accept(boost::system::error_code ec, Session::Socket socket);
+    void pause_accepting(const boost::system::error_code& ec);
 
     boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer pause_;
+    bool paused_ = false;  // out of descriptors since the last accepted connection
     boost::asio::any_io_executor runtime_;
     const std::shared_ptr<Hub> hub_;
 };

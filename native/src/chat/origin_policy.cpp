@@ -15,7 +15,7 @@ OriginPolicy OriginPolicy::with_defaults(std::vector<std::string> extra) {
     return OriginPolicy(std::move(allowed));
 }
 
-bool OriginPolicy::accepts(const std::string_view* origin) const {
+bool OriginPolicy::accepts(std::optional<std::string_view> origin) const {
     if (!origin) return true;
     return std::find(allowed_.begin(), allowed_.end(), *origin) != allowed_.end();
 }

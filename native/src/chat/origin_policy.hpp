@@ -3,6 +3,7 @@
 // origin with every WebSocket handshake; other clients send none. Without this
 // check any web page a LAN user opens could join the chat in their name.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,8 @@ public:
 
     explicit OriginPolicy(std::vector<std::string> allowed) : allowed_(std::move(allowed)) {}
 
-    // `origin` is the handshake's Origin header, or nullptr when there is none.
-    bool accepts(const std::string_view* origin) const;
+    // `origin` is the handshake's Origin header, nothing when there is none.
+    bool accepts(std::optional<std::string_view> origin) const;
 
 private:
     std::vector<std::string> allowed_;

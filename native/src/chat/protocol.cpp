@@ -1,6 +1,11 @@
 #include "chat/protocol.hpp"
 
-#include <boost/json.hpp>
+#include <boost/json/memory_resource.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+
+#include <new>
 
 namespace vortak::chat {
 namespace json = boost::json;
@@ -81,16 +86,62 @@ struct ToObject {
     }
 };
 
+// Allocates from the heap while the live total stays under a cap, then throws
+// std::bad_alloc, which ends the parse.
+class CappedMemory final : public json::memory_resource {
+public:
+    explicit CappedMemory(std::size_t cap) : left_(cap) {}
+
+private:
+    void* do_allocate(std::size_t n, std::size_t align) override {
+        if (n > left_) throw std::bad_alloc();
+        void* p = ::operator new(n, std::align_val_t(align));
+        left_ -= n;
+        return p;
+    }
+    void do_deallocate(void* p, std::size_t n, std::size_t align) override {
+        ::operator delete(p, n, std::align_val_t(align));
+        left_ += n;
+    }
+    bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
+
+    std::size_t left_;
+};
+
+bool starts_as_object(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '{';
+}
+
 }  // namespace
 
+std::size_t parse_memory_limit(std::size_t bytes) {
+    // Twice the text for the tree and the parser's own stack, plus room for a
+    // small message's fixed costs.
+    return 2 * bytes + 16 * 1024;
+}
+
+std::size_t utf8_length(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 std::optional<WsMessage> parse_ws_message(std::string_view text) {
+    if (!starts_as_object(text)) return std::nullopt;
     json::parse_options options;
     options.max_depth = kMaxJsonDepth;
-    boost::system::error_code ec;
-    // parse() refuses anything but blanks after the value.
-    json::value v = json::parse(text, ec, {}, options);
-    if (ec || !v.is_object()) return std::nullopt;
-    return from_object(v.get_object());
+    CappedMemory memory(parse_memory_limit(text.size()));
+    try {
+        boost::system::error_code ec;
+        // parse() refuses anything but blanks after the value.
+        json::value v = json::parse(text, ec, json::storage_ptr(&memory), options);
+        if (ec || !v.is_object()) return std::nullopt;
+        return from_object(v.get_object());
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 std::string serialize(const WsMessage& message) {

@@ -24,12 +24,12 @@ public:
     ChatServer(std::shared_ptr<Listener> listener, std::shared_ptr<Hub> hub)
         : listener_(std::move(listener)), hub_(std::move(hub)) {}
 
-    void mark_stopping() noexcept override { hub_->mark_stopping(); }
-
     void stop(std::function<void()> released) override {
         listener_->close(std::move(released));
         hub_->stop();
     }
+
+    std::size_t connection_count() const override { return hub_->member_count(); }
 
 private:
     std::shared_ptr<Listener> listener_;
@@ -63,9 +63,10 @@ void run_server_task(asio::any_io_executor runtime, std::shared_ptr<SharedServer
     const tcp::endpoint bound = acceptor.local_endpoint(ignored);
 
     log_info(app, "WebSocket сервер запущен на " + address);
-    auto hub = std::make_shared<Hub>(state, app);
+    const ServerId id = state->new_server_id();
+    auto hub = std::make_shared<Hub>(id, state, app);
     auto listener = std::make_shared<Listener>(std::move(acceptor), runtime, hub);
-    state->mark_running(port, std::make_shared<ChatServer>(listener, hub));
+    state->mark_running(id, port, std::make_shared<ChatServer>(listener, hub));
     if (observer) observer(bound);
     listener->run();
 }

@@ -3,7 +3,7 @@
 // and accept connections until stop_server.
 
 #include "chat/server_state.hpp"
-#include "shell/events.hpp"
+#include "bridge/events.hpp"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -2,6 +2,7 @@
 
 #include "config/app_config.hpp"
 
+#include <algorithm>
 #include <random>
 #include <utility>
 
@@ -17,7 +18,8 @@ std::size_t SeededStringHash::operator()(const std::string& key) const noexcept 
     return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
-SharedServerState::SharedServerState(chat::OriginPolicy origins) : origins_(std::move(origins)) {
+SharedServerState::SharedServerState(chat::OriginPolicy origins, chat::ServerLimits limits)
+    : origins_(std::move(origins)), limits_(limits) {
     state_.port = config::kDefaultChatPort;
 }
 
@@ -29,11 +31,43 @@ std::vector<std::string> SharedServerState::user_names() {
     return names;
 }
 
-void SharedServerState::mark_running(std::uint16_t port, std::shared_ptr<RunningServer> server) {
+std::uint64_t SharedServerState::roster_version() {
+    std::lock_guard guard(mutex_);
+    return roster_version_;
+}
+
+std::pair<std::uint64_t, std::vector<std::string>> SharedServerState::roster_snapshot() {
+    std::lock_guard guard(mutex_);
+    std::vector<std::string> names;
+    names.reserve(state_.clients.size());
+    for (const auto& [key, info] : state_.clients) names.push_back(info.name);
+    return {roster_version_, std::move(names)};
+}
+
+ServerId SharedServerState::new_server_id() {
+    std::lock_guard guard(mutex_);
+    return ++last_server_id_;
+}
+
+void SharedServerState::mark_running(ServerId id, std::uint16_t port, std::shared_ptr<RunningServer> server) {
     std::lock_guard guard(mutex_);
     state_.is_running = true;
     state_.port = port;
-    running_.push_back(std::move(server));
+    running_.emplace_back(id, std::move(server));
+}
+
+bool SharedServerState::enter_roster(ServerId id, const std::string& key, ClientInfo info) {
+    std::lock_guard guard(mutex_);
+    const bool running = std::any_of(running_.begin(), running_.end(), [id](const auto& r) { return r.first == id; });
+    if (!running) return false;
+    state_.clients.insert_or_assign(key, std::move(info));
+    ++roster_version_;
+    return true;
+}
+
+void SharedServerState::leave_roster(const std::string& key) {
+    std::lock_guard guard(mutex_);
+    if (state_.clients.erase(key) != 0) ++roster_version_;
 }
 
 std::vector<std::shared_ptr<RunningServer>> SharedServerState::take_for_stop() {
@@ -41,16 +75,31 @@ std::vector<std::shared_ptr<RunningServer>> SharedServerState::take_for_stop() {
     if (!state_.is_running) return {};
     state_.is_running = false;
     state_.clients.clear();
-    for (const auto& server : running_) server->mark_stopping();
-    return std::exchange(running_, {});
+    ++roster_version_;
+    std::vector<std::shared_ptr<RunningServer>> servers;
+    for (auto& [id, server] : running_) servers.push_back(std::move(server));
+    running_.clear();
+    return servers;
+}
+
+std::size_t SharedServerState::connection_count() {
+    std::vector<std::shared_ptr<RunningServer>> servers;
+    {
+        std::lock_guard guard(mutex_);
+        for (const auto& [id, server] : running_) servers.push_back(server);
+    }
+    std::size_t n = 0;
+    for (const auto& server : servers) n += server->connection_count();
+    return n;
 }
 
 std::shared_ptr<SharedServerState> make_server_state() {
     return make_server_state({});
 }
 
-std::shared_ptr<SharedServerState> make_server_state(std::vector<std::string> extra_origins) {
-    return std::make_shared<SharedServerState>(chat::OriginPolicy::with_defaults(std::move(extra_origins)));
+std::shared_ptr<SharedServerState> make_server_state(std::vector<std::string> extra_origins,
+                                                     chat::ServerLimits limits) {
+    return std::make_shared<SharedServerState>(chat::OriginPolicy::with_defaults(std::move(extra_origins)), limits);
 }
 
 }  // namespace vortak

@@ -1,7 +1,10 @@
 #pragma once
 // The chat service's one shared state: the roster, the last bound port and the
-// running flag behind one mutex, plus the handles that stop_server needs.
+// running servers behind one mutex. Whether a server is stopping is part of
+// that state (it is no longer among the running ones), so it is read and
+// written under the same lock as the roster it guards.
 
+#include "chat/limits.hpp"
 #include "chat/origin_policy.hpp"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -12,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vortak {
@@ -39,17 +43,19 @@ struct ServerState {
 class RunningServer {
 public:
     virtual ~RunningServer() = default;
-    // Called under the state's lock as the roster is cleared: greetings that
-    // arrive from now on must not add to the roster.
-    virtual void mark_stopping() noexcept = 0;
     // Closes the listener and every connection. `released` runs once the
     // listening socket is closed, so the port can be bound again.
     virtual void stop(std::function<void()> released) = 0;
+    // Connections the server holds, greeted or not.
+    virtual std::size_t connection_count() const = 0;
 };
+
+// Names one server task from its bind to its stop.
+using ServerId = std::uint64_t;
 
 class SharedServerState {
 public:
-    explicit SharedServerState(chat::OriginPolicy origins);
+    explicit SharedServerState(chat::OriginPolicy origins, chat::ServerLimits limits = {});
 
     // Runs `step` with the state locked. Keep steps short: no I/O, no logging.
     template <class Step>
@@ -60,28 +66,48 @@ public:
 
     // The roster's names in visiting order.
     std::vector<std::string> user_names();
+    // Changes with every change of the roster.
+    std::uint64_t roster_version();
+    // The roster's version with its names, read together.
+    std::pair<std::uint64_t, std::vector<std::string>> roster_snapshot();
 
+    // A name for a server task about to bind.
+    ServerId new_server_id();
     // After a successful bind: marks the state running on `port` and keeps
     // `server` for a later stop.
-    void mark_running(std::uint16_t port, std::shared_ptr<RunningServer> server);
+    void mark_running(ServerId id, std::uint16_t port, std::shared_ptr<RunningServer> server);
+
+    // Adds a greeted connection of server `id` to the roster; false once that
+    // server is being stopped (its roster was emptied and stays so).
+    bool enter_roster(ServerId id, const std::string& key, ClientInfo info);
+    // Removes the entry under `key`, if any.
+    void leave_roster(const std::string& key);
 
     // When running: clears the running flag and the roster and hands over every
     // running server for stopping; otherwise returns an empty list.
     std::vector<std::shared_ptr<RunningServer>> take_for_stop();
 
+    // Connections held by the running servers.
+    std::size_t connection_count();
+
     const chat::OriginPolicy& origins() const { return origins_; }
+    const chat::ServerLimits& limits() const { return limits_; }
 
 private:
     std::mutex mutex_;
     ServerState state_;
-    std::vector<std::shared_ptr<RunningServer>> running_;
+    std::uint64_t roster_version_ = 0;
+    ServerId last_server_id_ = 0;
+    std::vector<std::pair<ServerId, std::shared_ptr<RunningServer>>> running_;
     const chat::OriginPolicy origins_;
+    const chat::ServerLimits limits_;
 };
 
 // The state as the program starts: empty roster, port 8765, not running; the
 // chat accepts the program's own document origin.
 std::shared_ptr<SharedServerState> make_server_state();
-// The same, also accepting handshakes from `extra_origins`.
-std::shared_ptr<SharedServerState> make_server_state(std::vector<std::string> extra_origins);
+// The same, also accepting handshakes from `extra_origins`, with `limits`.
+std::shared_ptr<SharedServerState> make_server_state(std::vector<std::string> extra_origins,
+                                                     chat::ServerLimits limits = {});
 
 }  // namespace vortak

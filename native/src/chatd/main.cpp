@@ -3,6 +3,7 @@
 // console and stops on SIGINT or SIGTERM.
 
 #include "chat/commands.hpp"
+#include "chat/descriptor_limit.hpp"
 #include "chat/log.hpp"
 #include "chat/server.hpp"
 #include "chat/server_state.hpp"
@@ -11,8 +12,6 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/thread_pool.hpp>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <future>
@@ -23,21 +22,12 @@ namespace {
 
 namespace asio = boost::asio;
 
-// An always-on host may hold thousands of connections, one descriptor each.
-void raise_descriptor_limit() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     auto parsed = vortak::chatd::parse_options(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) {
-        std::cerr << "vortak7-chatd: " << parsed.error << "\n" << vortak::chatd::kUsage;
+    if (parsed.error) {
+        std::cerr << "vortak7-chatd: " << *parsed.error << "\n" << vortak::chatd::kUsage;
         return 2;
     }
     if (parsed.options.help) {
@@ -48,7 +38,8 @@ int main(int argc, char** argv) {
         std::cout << vortak::chatd::version_line();
         return 0;
     }
-    raise_descriptor_limit();
+    // An always-on host may hold thousands of connections, one descriptor each.
+    vortak::chat::raise_descriptor_limit();
 
     asio::thread_pool runtime(std::max(2u, std::thread::hardware_concurrency()));
     auto state = vortak::make_server_state(parsed.options.allowed_origins);
@@ -73,7 +64,7 @@ int main(int argc, char** argv) {
     signals_loop.run();
 
     std::promise<void> stopped;
-    vortak::chat::stop_server(ctx, [&stopped](vortak::CommandOutcome) { stopped.set_value(); });
+    vortak::chat::stop_server(ctx, [&stopped](const vortak::CommandOutcome&) { stopped.set_value(); });
     stopped.get_future().wait();
     // Connections say goodbye with a close frame; the pool ends when the last
     // one is gone (or its grace period ran out).

@@ -1,9 +1,8 @@
 #pragma once
 // The headless chat server's command line.
 
-#include <boost/system/result.hpp>
-
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,7 @@ std::string version_line();
 // The options, or a one-line description of what is wrong.
 struct ParseResult {
     Options options;
-    std::string error;  // empty when the command line is fine
+    std::optional<std::string> error;  // set when the command line is wrong
 };
 
 ParseResult parse_options(const std::vector<std::string>& args);

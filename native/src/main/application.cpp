@@ -1,12 +1,13 @@
 #include "main/application.hpp"
 
 #include "assets/asset_table.hpp"
+#include "chat/descriptor_limit.hpp"
 #include "chat/server_state.hpp"
 #include "config/app_config.hpp"
+#include "main/command_root.hpp"
 #include "shell/bridge.hpp"
 #include "shell/main_window.hpp"
 #include "shell/page_events.hpp"
-#include "shell/registry.hpp"
 #include "shell/web_context.hpp"
 
 #include <boost/asio/thread_pool.hpp>
@@ -48,13 +49,15 @@ constexpr std::string_view kDocumentOrigin = config::kDocumentOrigin;
 int run_application() {
     // The chat service's state comes first: everything after may hold it.
     const std::shared_ptr<SharedServerState> state = make_server_state();
+    // The chat server holds one descriptor per connection.
+    chat::raise_descriptor_limit();
 
     // Command bodies, the chat server and its connections run on this pool;
     // the GTK main loop on this thread owns the window. Declared before
     // everything that posts work to it, so it is joined last.
     boost::asio::thread_pool runtime(worker_count());
     const auto events = std::make_shared<shell::PageEventSink>();
-    const CommandRegistry registry(runtime.get_executor(), state, AppHandle(events));
+    const CommandRegistry registry = assemble_commands(runtime.get_executor(), state, AppHandle(events));
 
     const std::string program(config::kPackageName);
     const std::string product(config::kProductName);

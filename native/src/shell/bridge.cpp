@@ -35,11 +35,11 @@ struct GFreeDeleter {
 
 std::string encode_answer(const CommandOutcome& outcome) {
     json::object answer;
-    answer["ok"] = outcome.ok;
-    if (outcome.ok)
-        answer["value"] = outcome.value;
+    answer["ok"] = outcome.has_value();
+    if (outcome)
+        answer["value"] = *outcome;
     else
-        answer["error"] = outcome.error;
+        answer["error"] = outcome.error().text;
     return json::serialize(answer);
 }
 
@@ -118,7 +118,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
     auto& self = *static_cast<Bridge*>(self_ptr);
     const std::uint64_t id = self.replies_->add(reply, jsc_value_get_context(message));
     if (!shows_origin(self.window_.web_view(), self.origin_)) {
-        self.replies_->complete(id, CommandOutcome::failure(kForeignPage));
+        self.replies_->complete(id, command_failure(kForeignPage));
         return TRUE;
     }
 
@@ -126,7 +126,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
     boost::system::error_code ec;
     const json::value parsed = text ? json::parse(text.get(), ec) : json::value();
     const std::optional<CommandOutcome> outcome =
-        (!text || ec) ? std::optional(CommandOutcome::failure(kBadCall)) : self.dispatch(parsed, id);
+        (!text || ec) ? std::optional(command_failure(kBadCall)) : self.dispatch(parsed, id);
     if (outcome) self.replies_->complete(id, *outcome);
     return TRUE;  // answered now or later, through the reply
 }
@@ -134,20 +134,19 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
 std::optional<CommandOutcome> Bridge::dispatch(const json::value& message, std::uint64_t reply_id) {
     const auto* call = message.if_object();
     const auto* kind = call ? call->if_contains("kind") : nullptr;
-    if (!kind || !kind->is_string()) return CommandOutcome::failure(kBadCall);
+    if (!kind || !kind->is_string()) return command_failure(kBadCall);
 
     if (*kind == "window") {
         const auto* op = call->if_contains("op");
-        WindowOperation operation{};
-        if (!op || !op->is_string() || !parse_window_operation(op->get_string(), operation))
-            return CommandOutcome::failure("Операция окна не разрешена");
-        window_.perform(operation);
-        return CommandOutcome::success(nullptr);
+        const auto operation = op && op->is_string() ? parse_window_operation(op->get_string()) : std::nullopt;
+        if (!operation) return command_failure("Операция окна не разрешена");
+        window_.perform(*operation);
+        return CommandOutcome(json::value(nullptr));
     }
 
     if (*kind == "invoke") {
         const auto* cmd = call->if_contains("cmd");
-        if (!cmd || !cmd->is_string()) return CommandOutcome::failure(kBadCall);
+        if (!cmd || !cmd->is_string()) return command_failure(kBadCall);
         const std::string_view name = cmd->get_string();
         const auto* args = call->if_contains("args");
         static const json::value no_args = json::object();
@@ -157,11 +156,11 @@ std::optional<CommandOutcome> Bridge::dispatch(const json::value& message, std::
             });
         };
         if (!registry_.invoke(name, args ? *args : no_args, std::move(done)))
-            return CommandOutcome::failure("Неизвестная команда: " + std::string(name));
+            return command_failure("Неизвестная команда: " + std::string(name));
         return std::nullopt;  // the command answers when it finishes
     }
 
-    return CommandOutcome::failure(kBadCall);
+    return command_failure(kBadCall);
 }
 
 }  // namespace vortak::shell

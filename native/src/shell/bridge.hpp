@@ -4,7 +4,7 @@
 // call is answered exactly once, always on the GTK main loop.
 
 #include "shell/main_window.hpp"
-#include "shell/registry.hpp"
+#include "bridge/command_registry.hpp"
 
 #include <webkit2/webkit2.h>
 

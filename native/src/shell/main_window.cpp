@@ -32,14 +32,10 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 }  // namespace
 
-bool parse_window_operation(std::string_view name, WindowOperation& out) noexcept {
-    for (const auto& [known, op] : kOperationNames) {
-        if (known == name) {
-            out = op;
-            return true;
-        }
-    }
-    return false;
+std::optional<WindowOperation> parse_window_operation(std::string_view name) noexcept {
+    for (const auto& [known, op] : kOperationNames)
+        if (known == name) return op;
+    return std::nullopt;
 }
 
 MainWindow::MainWindow(WebKitWebContext* context, WebKitSettings* settings,

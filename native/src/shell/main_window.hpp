@@ -9,6 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace vortak::shell {
@@ -17,8 +18,8 @@ namespace vortak::shell {
 enum class WindowOperation { minimize, maximize, toggle_maximize, close, start_dragging };
 
 // Maps the page's name ("minimize", "toggleMaximize", ...) to an operation;
-// false for any other name.
-bool parse_window_operation(std::string_view name, WindowOperation& out) noexcept;
+// nothing for any other name.
+std::optional<WindowOperation> parse_window_operation(std::string_view name) noexcept;
 
 class MainWindow {
 public:

@@ -2,7 +2,7 @@
 // Delivers named events from any thread to the page's listeners
 // (__NATIVE__.event.listen), always through the GTK main loop.
 
-#include "shell/events.hpp"
+#include "bridge/events.hpp"
 #include "shell/gobject_ptr.hpp"
 
 #include <webkit2/webkit2.h>

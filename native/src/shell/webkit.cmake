@@ -26,8 +26,7 @@ add_library(vortak_shell STATIC
   window_icon.cpp
   "${window_icon_cpp}")
 target_include_directories(vortak_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(vortak_shell PUBLIC vortak_registry vortak_assets Boost::json PkgConfig::WEBKITGTK)
-target_compile_options(vortak_shell PRIVATE -Wall -Wextra)
+target_link_libraries(vortak_shell PUBLIC vortak_bridge vortak_assets Boost::json PkgConfig::WEBKITGTK)
 if(VORTAK_AUTOMATION)
   target_compile_definitions(vortak_shell PRIVATE VORTAK_AUTOMATION)
 endif()

@@ -1,4 +1,4 @@
-#include "shell/command_args.hpp"
+#include "bridge/argument_decoder.hpp"
 
 #include <boost/json.hpp>
 
@@ -26,7 +26,7 @@ TEST_P(PortTable, DecodesAnIntegerFrom0To65535AndNothingElse) {
     if (c.ok) {
         EXPECT_EQ(port, c.port);
     }
-    EXPECT_EQ(decoder.problem(), c.problem);
+    EXPECT_EQ(decoder.problem().value_or(""), c.problem);
 }
 
 constexpr const char* kRange = "\"port\" должен быть целым числом от 0 до 65535";
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{"other_case_key", R"({"Port":8080})", false, 0, "нет аргумента \"port\""},
                       PortCase{"args_array", R"([8080])", false, 0, "аргументы должны быть объектом JSON"},
                       PortCase{"args_null", R"(null)", false, 0, "аргументы должны быть объектом JSON"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& instance) { return std::string(instance.param.label); });
 
 struct TextCase {
     const char* label;
@@ -72,7 +72,7 @@ TEST_P(TextTable, DecodesAJsonString) {
     if (c.ok) {
         EXPECT_EQ(value, c.value);
     }
-    EXPECT_EQ(decoder.problem(), c.problem);
+    EXPECT_EQ(decoder.problem().value_or(""), c.problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(Args, TextTable,
@@ -81,14 +81,14 @@ INSTANTIATE_TEST_SUITE_P(Args, TextTable,
                                            TextCase{"number", R"({"msg":5})", false, "", "\"msg\" должен быть строкой"},
                                            TextCase{"object", R"({"msg":{}})", false, "", "\"msg\" должен быть строкой"},
                                            TextCase{"missing", R"({"text":"x"})", false, "", "нет аргумента \"msg\""}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& instance) { return std::string(instance.param.label); });
 
 TEST(Args, KeepsTheFirstProblem) {
     const auto args = boost::json::parse(R"({"port":"x"})");
     ArgumentDecoder decoder(args);
     decoder.text("ip");
     decoder.port("port");
-    EXPECT_EQ(decoder.problem(), "нет аргумента \"ip\"");
+    EXPECT_EQ(decoder.problem().value_or(""), "нет аргумента \"ip\"");
 }
 
 }  // namespace

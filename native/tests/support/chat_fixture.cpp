@@ -4,7 +4,10 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/json.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <future>
@@ -14,7 +17,7 @@ namespace vortak::test {
 
 namespace asio = boost::asio;
 
-ChatFixture::ChatFixture() = default;
+ChatFixture::ChatFixture(chat::ServerLimits limits) : state_(make_server_state({}, limits)) {}
 
 ChatFixture::~ChatFixture() {
     stop();
@@ -50,13 +53,21 @@ std::unique_ptr<WsClient> ChatFixture::join(std::uint16_t port, const std::strin
     return client;
 }
 
-bool ChatFixture::wait_roster_size(std::size_t n, std::chrono::milliseconds timeout) {
+bool ChatFixture::wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (state_->user_names().size() == n) return true;
+        if (condition()) return true;
         std::this_thread::sleep_for(10ms);
     }
-    return false;
+    return condition();
+}
+
+bool ChatFixture::wait_connections(std::size_t n, std::chrono::milliseconds timeout) {
+    return wait_until([&] { return state_->connection_count() == n; }, timeout);
+}
+
+bool ChatFixture::wait_roster_size(std::size_t n, std::chrono::milliseconds timeout) {
+    return wait_until([&] { return state_->user_names().size() == n; }, timeout);
 }
 
 std::vector<std::string> sorted_users(const boost::json::value& message) {
@@ -71,10 +82,18 @@ boost::json::value parse(const std::optional<std::string>& frame) {
     return boost::json::parse(*frame);
 }
 
-std::uint16_t free_port() {
+ReservedPort::ReservedPort() {
     asio::io_context ioc;
-    asio::ip::tcp::acceptor a(ioc, {asio::ip::address_v4::any(), 0});
-    return a.local_endpoint().port();
+    asio::ip::tcp::acceptor holder(ioc);
+    holder.open(asio::ip::tcp::v4());
+    holder.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    holder.bind({asio::ip::address_v4::any(), 0});
+    port_ = holder.local_endpoint().port();
+    fd_ = holder.release();
+}
+
+ReservedPort::~ReservedPort() {
+    ::close(fd_);
 }
 
 }  // namespace vortak::test

@@ -1,7 +1,7 @@
 #pragma once
 // An EventSink that keeps every event, for tests to inspect and wait on.
 
-#include "shell/events.hpp"
+#include "bridge/events.hpp"
 
 #include <chrono>
 #include <condition_variable>

@@ -2,13 +2,11 @@
 // A WebSocket client for tests (Beast, client role), each call bounded by a
 // time-out so that a faulty server fails a test instead of hanging it.
 
-#include <boost/asio/io_context.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket/stream.hpp>
+#include <boost/system/error_code.hpp>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +23,9 @@ public:
     // Opens the connection to 127.0.0.1:port; with `origin`, the handshake
     // carries that Origin header like a browser's.
     boost::system::error_code connect(std::uint16_t port, std::optional<std::string> origin = std::nullopt);
+    // Connects from `address` (a loopback address such as 127.0.0.2) instead
+    // of the system's choice; call before connecting.
+    boost::system::error_code bind_local(const std::string& address);
     // Only the TCP connection, for tests that speak raw bytes.
     boost::system::error_code connect_tcp(std::uint16_t port);
     boost::system::error_code send_raw(std::string_view bytes);
@@ -51,6 +52,9 @@ public:
     boost::system::error_code wait_closed(std::chrono::milliseconds timeout = 5s);
     boost::system::error_code last_error() const { return last_error_; }
 
+    // Ends the TCP connection with a reset (no close handshake, no FIN).
+    void reset();
+
     // A clean close handshake.
     boost::system::error_code close();
     // The local address text "127.0.0.1:port", the server's key for us.
@@ -60,9 +64,8 @@ private:
     template <class Start>
     boost::system::error_code run(Start&& start, std::chrono::milliseconds timeout);
 
-    boost::asio::io_context ioc_;
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
-    boost::beast::flat_buffer buffer_;
+    struct Connection;  // Beast's stream, kept out of this header
+    std::unique_ptr<Connection> c_;
     unsigned handshake_status_ = 0;
     boost::system::error_code last_error_;
 };

@@ -1,0 +1,21 @@
+#pragma once
+// The program's composition root for the bridge: every service's command
+// table joined in one registry. A new service adds its table here.
+
+#include "bridge/command_registry.hpp"
+#include "bridge/events.hpp"
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include <memory>
+
+namespace vortak {
+
+class SharedServerState;
+
+// The registry of the desktop program: bodies run on `runtime`, events go to
+// `app`.
+CommandRegistry assemble_commands(boost::asio::any_io_executor runtime, std::shared_ptr<SharedServerState> chat_state,
+                                  AppHandle app);
+
+}  // namespace vortak

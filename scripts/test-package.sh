@@ -7,15 +7,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-echo "== package: build"
-deb=$(bash scripts/build-package.sh build/package | tail -n 1)
-echo "built $deb ($(stat -c %s "$deb") bytes)"
+# dpkg's abbreviated status: the second letter n means nothing is on disk.
+on_disk() { [[ $(dpkg-query -W -f='${db:Status-Abbrev}' vortak7 2>/dev/null) =~ ^.[^n] ]]; }
+if on_disk; then
+  echo "vortak7 is installed on this machine; the test installs and purges it: remove it first" >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
-  # dpkg's abbreviated status: the second letter n means nothing is on disk.
-  if [[ $(dpkg-query -W -f='${db:Status-Abbrev}' vortak7 2>/dev/null) =~ ^.[^n] ]]; then
+  if on_disk; then
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vortak7 >/dev/null || true
   fi
   if [[ -n $xvfb_pid ]]; then
@@ -25,6 +27,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+echo "== package: build"
+# The build's output is shown only when it fails; its last line is the path.
+if ! bash scripts/build-package.sh build/package >"$work/build.log" 2>&1; then
+  cat "$work/build.log" >&2
+  exit 1
+fi
+deb=$(tail -n 1 "$work/build.log")
+echo "built $deb ($(stat -c %s "$deb") bytes)"
 
 source scripts/lib/xvfb.sh
 start_xvfb "$work/xvfb.log"

@@ -2,7 +2,7 @@
 // Chromium; prints start-up, clock-tick and search figures. Not a test: it
 // asserts nothing. Usage (after `npm run build`):
 //   node bench/document/run.mjs [--tasks 5000] [--loads 3] [--ticks 20] [--dist dir] [--save-trace file]
-//     [--extra-css 'rules']
+//     [--extra-css 'rules'] [--skip-views]
 import path from 'node:path';
 import { existsSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -14,6 +14,7 @@ import { generateTasks } from './generate-tasks.mjs';
 import { installProbes } from './page-probes.mjs';
 import { clockTickCosts, median } from './trace-analysis.mjs';
 import { closeReminders } from './close-reminders.mjs';
+import { measureTaskViews } from './task-views.mjs';
 
 const { values: opts } = parseArgs({
   options: {
@@ -23,6 +24,7 @@ const { values: opts } = parseArgs({
     dist: { type: 'string' },
     'save-trace': { type: 'string' },
     'extra-css': { type: 'string' },
+    'skip-views': { type: 'boolean', default: false },
   },
 });
 const taskCount = Number(opts.tasks);
@@ -235,5 +237,9 @@ if (pageErrors.length) console.log(`\npage errors: ${pageErrors.join('; ')}`);
 console.log(`\nmachine at the end: ${loadLine()}`);
 
 await last.context.close();
+
+// (d) the kanban board, the calendar and the planner, on a page of their own.
+if (!opts['skip-views']) await measureTaskViews({ browser, serverUrl: server.url, taskCount, viewport });
+
 await browser.close();
 await server.close();

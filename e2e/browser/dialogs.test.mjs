@@ -1,9 +1,9 @@
 // The dialogs in Chromium: a task's whole life through the form and the
 // detail, and an export downloaded from one profile and imported into another.
-import { describe, before, after, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { launchChromium, serveDocument, openRecordedPage, seedStorage, until } from './harness.mjs';
+import { browserForSuite, openRecordedPage, seedStorage, until } from './harness.mjs';
 
 const baseTask = { priority: 'medium', status: 'backlog', quadrant: 'q2', completed: false, createdAt: '2026-03-01T10:00:00.000Z', tags: [] };
 const seeded = [
@@ -37,16 +37,7 @@ const withoutIdentity = (task) => {
 
 describe('dialogs in a real browser', () => {
   let browser, server;
-
-  before(async () => {
-    server = await serveDocument();
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  browserForSuite((up) => ({ browser, server } = up));
 
   it('creates a task with N, edits it from its card, completes it from the detail and deletes it', async () => {
     const { context, page, record } = await openApp(browser, server, { vortak7_tasks: '[]' });

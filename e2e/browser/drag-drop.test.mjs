@@ -1,9 +1,9 @@
 // Real pointer drags in Chromium: cards between quadrants and kanban columns,
 // what a short press and a right-button drag do, and where a card released
 // far outside the board lands.
-import { describe, before, after, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchChromium, serveDocument, openRecordedPage, seedStorage, until } from './harness.mjs';
+import { browserForSuite, openRecordedPage, seedStorage, until } from './harness.mjs';
 
 const baseTask = { priority: 'medium', status: 'backlog', quadrant: 'q1', completed: false, createdAt: '2026-03-01T10:00:00.000Z', tags: [] };
 const tasks = [
@@ -50,16 +50,7 @@ const dndLines = (record) => record.console.filter((m) => m.text.startsWith('[Dn
 
 describe('drag and drop with a real pointer', () => {
   let browser, server;
-
-  before(async () => {
-    server = await serveDocument();
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  browserForSuite((up) => ({ browser, server } = up));
 
   it('moves a matrix card to another quadrant and changes only its quadrant', async () => {
     const { context, page, record } = await openApp(browser, server);

@@ -3,6 +3,7 @@
 import path from 'node:path';
 import { existsSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startStaticServer } from './static-server.mjs';
 
@@ -40,6 +41,21 @@ export async function serveDocument() {
     throw new Error(`no built document in ${root}: run "npm run build" first`);
   }
   return startStaticServer({ root });
+}
+
+// Chromium and the served document for the tests of one describe block, both
+// closed after it; `use` receives them once both are up.
+export function browserForSuite(use) {
+  let browser, server;
+  before(async () => {
+    server = await serveDocument();
+    browser = await launchChromium();
+    use({ browser, server });
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
 }
 
 // A page in its own context (own storage) that records console messages, page

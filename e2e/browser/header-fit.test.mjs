@@ -4,9 +4,9 @@
 // a tab label that gives way keeps its text as a tooltip. The window controls
 // always stay inside the window and nothing in the header overlaps.
 // With SCREENSHOT_DIR set, each case leaves a picture of the header there.
-import { describe, before, after, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchChromium, serveDocument, openRecordedPage, until } from './harness.mjs';
+import { browserForSuite, openRecordedPage, until } from './harness.mjs';
 
 const widths = [
   { width: 1920, labelsWhole: true },
@@ -44,16 +44,7 @@ async function measureHeader(page) {
 
 describe('header fit in the program window', () => {
   let browser, server;
-
-  before(async () => {
-    server = await serveDocument();
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  browserForSuite((up) => ({ browser, server } = up));
 
   for (const c of cases) {
     it(`at ${c.width} px, ${c.theme} theme`, async () => {

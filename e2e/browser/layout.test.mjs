@@ -1,7 +1,7 @@
 // The matrix and header at the window widths where the layout changes.
-import { describe, before, after, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchChromium, serveDocument, openRecordedPage, until } from './harness.mjs';
+import { browserForSuite, openRecordedPage, until } from './harness.mjs';
 
 // Window width → expected arrangement. 900 and 600 are inclusive limits. Above
 // 900 px the labels are displayed, though a header short of room may narrow
@@ -45,16 +45,7 @@ async function measure(page) {
 
 describe('layout by window width', () => {
   let browser, server;
-
-  before(async () => {
-    server = await serveDocument();
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  browserForSuite((up) => ({ browser, server } = up));
 
   for (const c of widths) {
     it(`at ${c.width} px`, async () => {

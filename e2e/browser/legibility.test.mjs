@@ -3,9 +3,9 @@
 // due date is told apart from a normal one. Every element that holds text
 // of its own is measured: its colour, the opacity of it and its ancestors,
 // and the first opaque background behind it (translucent ones blended in).
-import { describe, before, after, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchChromium, serveDocument, openRecordedPage, seedStorage, until } from './harness.mjs';
+import { browserForSuite, openRecordedPage, seedStorage, until } from './harness.mjs';
 
 const base = { status: 'backlog', completed: false, createdAt: '2026-03-01T10:00:00.000Z' };
 const tasks = [
@@ -83,16 +83,7 @@ function measureText() {
 
 describe('legibility of the task views', () => {
   let browser, server;
-
-  before(async () => {
-    server = await serveDocument();
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  browserForSuite((up) => ({ browser, server } = up));
 
   for (const theme of ['dark', 'light']) {
     it(`every text meets AA contrast and overdue dates stand out, ${theme} theme`, async () => {

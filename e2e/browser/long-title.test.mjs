@@ -1,9 +1,9 @@
 // A long title never widens a view: it ends in an ellipsis inside its card
 // (matrix, kanban, calendar entry, planner mini card) at every window width,
 // the matrix columns stay equal, and the card's buttons stay in the window.
-import { describe, before, after, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchChromium, serveDocument, openRecordedPage, seedStorage, until } from './harness.mjs';
+import { browserForSuite, openRecordedPage, seedStorage, until } from './harness.mjs';
 
 const long = 'Очень длинное название задачи, которое никак не помещается в одну строку карточки '.repeat(4).trim();
 const base = { priority: 'high', completed: false, createdAt: '2026-03-01T10:00:00.000Z', tags: ['dev'], dueDate: '2026-03-10', dueTime: '10:00' };
@@ -21,16 +21,7 @@ const titleOf = {
 
 describe('long titles', () => {
   let browser, server;
-
-  before(async () => {
-    server = await serveDocument();
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  browserForSuite((up) => ({ browser, server } = up));
 
   for (const width of [1200, 1440, 1920]) {
     it(`end in an ellipsis inside their card on every view at ${width} px`, async () => {

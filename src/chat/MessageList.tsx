@@ -30,8 +30,12 @@ const MessageItem = memo(function MessageItem({ message, own }: { message: ChatM
 
 export const MessageList = memo(function MessageList({ messages, dropped, userName, now }: MessageListProps): ReactElement {
   const endRef = useRef<HTMLDivElement>(null)
+  const drawnRef = useRef(false)
   useLayoutEffect(() => {
-    endRef.current?.scrollIntoView?.({ behavior: 'smooth', block: 'end' })
+    // On opening, the end is shown at once: animating through a long history
+    // would repaint every message on the way. Later lines scroll smoothly.
+    endRef.current?.scrollIntoView?.({ behavior: drawnRef.current ? 'smooth' : 'auto', block: 'end' })
+    drawnRef.current = true
   }, [messages])
 
   return (

@@ -75,11 +75,11 @@ export function createChatHistoryStore(report?: HistorySaveReport): ChatHistoryS
     report?.(HISTORY_KEY, true)
   }
 
+  // Always after the current task, so a received line is drawn before its
+  // (up to a million characters long) write.
   const scheduleSave = (): void => {
     if (pending !== null) return
-    const wait = lastSave + SAVE_INTERVAL_MS - Date.now()
-    if (wait <= 0) save()
-    else pending = setTimeout(save, wait)
+    pending = setTimeout(save, Math.max(0, lastSave + SAVE_INTERVAL_MS - Date.now()))
   }
 
   const publish = (next: HistorySnapshot): void => {

@@ -50,10 +50,15 @@ describe('chat history store', () => {
     vi.advanceTimersByTime(SAVE_INTERVAL_MS)
     for (let i = 0; i < 50; i++) store.append(line(i, `m${i}`))
     const historyWrites = () => setItem.mock.calls.filter(([key]) => key === HISTORY_KEY).length
+    expect(historyWrites()).toBe(0)
+    vi.advanceTimersByTime(0)
     expect(historyWrites()).toBe(1)
-    vi.advanceTimersByTime(SAVE_INTERVAL_MS)
+    for (let i = 50; i < 60; i++) store.append(line(i, `m${i}`))
+    vi.advanceTimersByTime(SAVE_INTERVAL_MS - 1)
+    expect(historyWrites()).toBe(1)
+    vi.advanceTimersByTime(1)
     expect(historyWrites()).toBe(2)
-    expect(JSON.parse(localStorage.getItem(HISTORY_KEY)!)).toHaveLength(50)
+    expect(JSON.parse(localStorage.getItem(HISTORY_KEY)!)).toHaveLength(60)
   })
 
   it('an unreadable stored history is kept aside and replaced by an empty one', () => {
@@ -74,6 +79,7 @@ describe('chat history store', () => {
     })
     vi.advanceTimersByTime(SAVE_INTERVAL_MS)
     store.append(line(1, 'не потеряй'))
+    vi.advanceTimersByTime(0)
     expect(warn).toHaveBeenCalledWith('Failed to save chat messages:', expect.any(DOMException))
     expect(report).toHaveBeenLastCalledWith(HISTORY_KEY, false, expect.any(Function))
     expect(store.getSnapshot().messages).toHaveLength(1)

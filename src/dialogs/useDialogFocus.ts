@@ -3,14 +3,17 @@ import { useEffect, useRef, type KeyboardEvent, type RefObject } from 'react'
 const FOCUSABLE =
   'a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])'
 
+const TEXT_FIELDS = 'input:not([type="button"]):not([type="checkbox"]):not([type="radio"]):not([type="file"]), textarea, select, [contenteditable="true"]'
+
 function focusables(root: HTMLElement): HTMLElement[] {
   return [...root.querySelectorAll<HTMLElement>(FOCUSABLE)]
 }
 
 /**
  * Keyboard focus for a dialog: it moves into the box when the dialog opens
- * (to `initial` when given, else the first control) and back to where it was
- * when the dialog goes; Tab and Shift+Tab cycle inside the box.
+ * (to `initial` when given, else the first control) unless the user is typing
+ * in a field, and back to where it was when the dialog goes; Tab and
+ * Shift+Tab cycle inside the box.
  */
 export function useDialogFocus(
   box: RefObject<HTMLElement | null>,
@@ -21,7 +24,10 @@ export function useDialogFocus(
   useEffect(() => {
     returnTo.current = document.activeElement
     const root = box.current
-    if (root && !root.contains(document.activeElement)) {
+    // A dialog that opens by itself (the reminders, two seconds after a
+    // change) must not take the keys from a field the user is typing in.
+    const typing = document.activeElement instanceof Element && document.activeElement.closest(TEXT_FIELDS) !== null
+    if (root && !root.contains(document.activeElement) && !typing) {
       const target = initial?.current ?? focusables(root)[0] ?? root
       // The box is already in view; scrolling to the control would only cost a layout.
       target.focus({ preventScroll: true })

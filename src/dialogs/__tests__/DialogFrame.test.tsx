@@ -81,3 +81,22 @@ describe.each(dialogs)('dialog %s', (id, dialog) => {
     expect(document.activeElement).toBe(opener)
   })
 })
+
+describe('a dialog that opens by itself', () => {
+  it('leaves the focus in the field the user is typing in', async () => {
+    const user = userEvent.setup()
+    const { rerender } = render(<input aria-label="поиск" />)
+    const field = screen.getByLabelText('поиск')
+    await user.click(field)
+    await user.keyboard('аб')
+    rerender(
+      <>
+        <input aria-label="поиск" />
+        <GuideDialog onClose={vi.fn()} />
+      </>,
+    )
+    expect(document.activeElement).toBe(field)
+    await user.keyboard('в')
+    expect(field).toHaveValue('абв')
+  })
+})

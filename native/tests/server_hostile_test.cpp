@@ -88,8 +88,11 @@ TEST_F(Hostile, FailedHandshakesLeaveTheHubExactlyOnce) {
     auto b = join(port, "B");
     ASSERT_TRUE(wait_connections(2));
     for (const auto& attempt : kFailedHandshakes) {
-        for (int i = 0; i < 10; ++i) attempt.attempt(port);
-        EXPECT_TRUE(wait_connections(2)) << attempt.label << ": " << state_->connection_count() << " held";
+        // One at a time: three at once from one address would meet the cap.
+        for (int i = 0; i < 10; ++i) {
+            attempt.attempt(port);
+            ASSERT_TRUE(wait_connections(2)) << attempt.label << ": " << state_->connection_count() << " held";
+        }
     }
     // The two that stayed still chat.
     ASSERT_FALSE(a->send_text(R"({"type":"chat","author":"A","text":"hi","timestamp":"t"})"));

@@ -42,7 +42,7 @@ TEST_F(Greeting, WholeFirstTextIsTheNameEvenWhenItIsAChatMessage) {
     }
     EXPECT_EQ(sink_->count_prefix("Сообщение от "), 0u);
     EXPECT_EQ(sink_->count_prefix("Подключился: " + json_name + " (127.0.0.1:"), 1u);
-    EXPECT_EQ(sink_->count_prefix("Подключился: line\nbreak (127.0.0.1:"), 1u);
+    EXPECT_EQ(sink_->count_prefix("Подключился: line\\nbreak (127.0.0.1:"), 1u);
 }
 
 TEST_F(Greeting, BinaryFrameBeforeTheGreetingDoesNotName) {

@@ -28,6 +28,7 @@ void stop_server(const CommandContext& ctx, CommandDone done) {
     // Answer once every listener has let go of its port, so that a start
     // right after the answer binds again.
     struct Countdown {
+        Countdown(std::size_t n, CommandDone d) : left(n), done(std::move(d)) {}
         std::atomic<std::size_t> left;
         CommandDone done;
     };

@@ -100,7 +100,7 @@ private:
         return p;
     }
     void do_deallocate(void* p, std::size_t n, std::size_t align) override {
-        ::operator delete(p, n, std::align_val_t(align));
+        ::operator delete(p, std::align_val_t(align));
         left_ += n;
     }
     bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
@@ -123,8 +123,8 @@ std::size_t parse_memory_limit(std::size_t bytes) {
 
 std::size_t utf8_length(std::string_view text) {
     std::size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
     return n;
 }
 

@@ -14,6 +14,7 @@ import { generateTasks } from './generate-tasks.mjs';
 import { installProbes } from './page-probes.mjs';
 import { clockTickCosts, median } from './trace-analysis.mjs';
 import { closeReminders } from './close-reminders.mjs';
+import { measureChatView } from './chat-view.mjs';
 import { measureTaskViews } from './task-views.mjs';
 
 const { values: opts } = parseArgs({
@@ -230,6 +231,8 @@ if (completeFrames.length) {
 const typingChanges = await page.evaluate(() => window.__bench.clockChanges.splice(0));
 const cg = clockGaps(typingChanges);
 line('clock gap while typing (should stay ~1000 ms)', cg.length ? `${ms(Math.min(...cg))} – ${ms(Math.max(...cg))}` : 'n/a');
+
+await measureChatView({ browser, serverUrl: server.url });
 
 const pageErrors = starts.length ? last.errors : [];
 if (pageErrors.length) console.log(`\npage errors: ${pageErrors.join('; ')}`);

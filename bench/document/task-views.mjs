@@ -49,22 +49,6 @@ function installViewProbes() {
       el.click();
       return (await frameEnd()) - t0;
     },
-    // Resolves with the first frame end after `test()` turns true, checked on
-    // every DOM change below `root`.
-    watch(root, test) {
-      return new Promise((resolve) => {
-        let fired = false;
-        const done = () => {
-          if (fired) return;
-          fired = true;
-          observer.disconnect();
-          frameEnd().then(resolve);
-        };
-        const observer = new MutationObserver(() => test() && done());
-        observer.observe(document.querySelector(root) ?? document.body, { subtree: true, childList: true, characterData: true, attributes: true });
-        if (test()) done();
-      });
-    },
     lastEvent: {},
   };
   window.addEventListener('keydown', (e) => { probes.lastEvent.keydown = e.timeStamp; }, true);
@@ -89,14 +73,20 @@ async function bootedPage(browser, serverUrl, tasks, viewport) {
 
 const rest = (page) => page.waitForTimeout(400);
 
-// One search keystroke → the first frame in which the view changed.
+// One search keystroke → the end of the first frame after the view's DOM
+// first changed (any change below its root: counts, cards, entries).
 async function keystroke(page, viewSel, key) {
-  const changed = page.evaluate((sel) => {
-    const root = document.querySelector(sel);
-    const before = root.innerHTML.length;
-    let seen = false;
-    return window.__views.watch(sel, () => seen || (seen = root.innerHTML.length !== before));
-  }, viewSel);
+  const changed = page.evaluate(
+    (sel) =>
+      new Promise((resolve) => {
+        const observer = new MutationObserver(() => {
+          observer.disconnect();
+          window.__views.frameEnd().then(resolve);
+        });
+        observer.observe(document.querySelector(sel), { subtree: true, childList: true, characterData: true });
+      }),
+    viewSel,
+  );
   await page.keyboard.press(key);
   const painted = await changed;
   return painted - (await page.evaluate(() => window.__views.lastEvent.keydown));

@@ -152,15 +152,15 @@ export async function measureChatView({ browser, serverUrl, samples = 15, viewpo
     await page.locator('.chat-input').click();
     const typing = [];
     for (let i = 0; i < samples; i++) {
-      const done = page.evaluate(
-        () =>
-          new Promise((resolve) => {
-            const area = document.querySelector('.chat-input');
-            area.addEventListener('input', (e) => window.__chat.frameEnd().then((end) => resolve(end - e.timeStamp)), { once: true });
-          }),
-      );
+      // The listener is in place before the key goes.
+      await page.evaluate(() => {
+        window.__chat.typed = new Promise((resolve) => {
+          const area = document.querySelector('.chat-input');
+          area.addEventListener('input', (e) => window.__chat.frameEnd().then((end) => resolve(end - e.timeStamp)), { once: true });
+        });
+      });
       await page.keyboard.type('ж');
-      typing.push(await done);
+      typing.push(await page.evaluate(() => window.__chat.typed));
       await page.waitForTimeout(100);
     }
     line('composer keystroke → its frame, history of 2,000', summary(typing));

@@ -44,6 +44,9 @@ async function drag(page, from, to, { button = 'left', steps = 12 } = {}) {
   // Let the collision check see the final position before the release.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await page.mouse.up({ button });
+  // The overlay copy of the card glides to its place after the release; on a
+  // busy machine it may still be there when the next step looks for the card.
+  await until(async () => (await page.locator('.task-card.overlay').count()) === 0, { what: 'the drop glide to end' });
 }
 
 const dndLines = (record) => record.console.filter((m) => m.text.startsWith('[DnD]')).map((m) => m.text);

@@ -28,8 +28,14 @@ TimePoint at_minute(int minute) {
 
 std::string export_text(int tasks, const std::string& marker = "") {
     std::string text = "{\n  \"tasks\": [";
-    for (int i = 0; i < tasks; ++i) text += (i ? ",\n" : "\n") + std::string("    {\"id\": \"t") + std::to_string(i) +
-                                            "\", \"title\": \"" + marker + "\"}";
+    for (int i = 0; i < tasks; ++i) {
+        text += i ? ",\n" : "\n";
+        text += "    {\"id\": \"t";
+        text += std::to_string(i);
+        text += "\", \"title\": \"";
+        text += marker;
+        text += "\"}";
+    }
     return text + "\n  ],\n  \"customTags\": [],\n  \"customColumns\": [],\n  \"exportedAt\": \"2026-03-20T10:00:00.000Z\"\n}";
 }
 

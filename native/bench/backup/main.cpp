@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -29,21 +30,27 @@ namespace fs = std::filesystem;
 
 // An export text as the page writes it: two-space indentation, one field a line.
 std::string export_text(int tasks) {
-    std::string text = "{\n  \"tasks\": [";
     const char* priorities[] = {"critical", "high", "medium", "low"};
+    std::string text = "{\n  \"tasks\": [";
+    const auto add = [&text](std::initializer_list<std::string_view> parts) {
+        for (auto part : parts) text.append(part);
+    };
     for (int i = 0; i < tasks; ++i) {
-        text += i ? ",\n    {\n" : "\n    {\n";
-        text += "      \"id\": \"m" + std::to_string(i) + "_abcde\",\n";
-        text += "      \"title\": \"Подготовить отчёт по проекту " + std::to_string(i) + "\",\n";
-        text += std::string("      \"description\": \"") + (i % 3 == 0 ? "Слайды с результатами спринта" : "") + "\",\n";
-        text += std::string("      \"priority\": \"") + priorities[i % 4] + "\",\n";
-        text += "      \"status\": \"backlog\",\n      \"quadrant\": \"q" + std::to_string(i % 4 + 1) + "\",\n";
-        if (i % 2 == 0) text += "      \"dueDate\": \"2026-03-20\",\n      \"dueTime\": \"18:00\",\n";
-        text += "      \"tags\": [\n        \"dev\",\n        \"urgent\"\n      ],\n";
-        text += std::string("      \"completed\": ") + (i % 7 == 0 ? "true" : "false") + ",\n";
-        text += "      \"createdAt\": \"2026-03-01T10:00:00.000Z\"\n    }";
+        const std::string n = std::to_string(i);
+        const std::string q = std::to_string(i % 4 + 1);
+        add({i ? ",\n    {\n" : "\n    {\n"});
+        add({"      \"id\": \"m", n, "_abcde\",\n"});
+        add({"      \"title\": \"Подготовить отчёт по проекту ", n, "\",\n"});
+        add({"      \"description\": \"", i % 3 == 0 ? "Слайды с результатами спринта" : "", "\",\n"});
+        add({"      \"priority\": \"", priorities[i % 4], "\",\n"});
+        add({"      \"status\": \"backlog\",\n      \"quadrant\": \"q", q, "\",\n"});
+        if (i % 2 == 0) add({"      \"dueDate\": \"2026-03-20\",\n      \"dueTime\": \"18:00\",\n"});
+        add({"      \"tags\": [\n        \"dev\",\n        \"urgent\"\n      ],\n"});
+        add({"      \"completed\": ", i % 7 == 0 ? "true" : "false", ",\n"});
+        add({"      \"createdAt\": \"2026-03-01T10:00:00.000Z\"\n    }"});
     }
-    return text + "\n  ],\n  \"customTags\": [],\n  \"customColumns\": [],\n  \"exportedAt\": \"2026-03-20T10:00:00.000Z\"\n}";
+    add({"\n  ],\n  \"customTags\": [],\n  \"customColumns\": [],\n  \"exportedAt\": \"2026-03-20T10:00:00.000Z\"\n}"});
+    return text;
 }
 
 int option(int argc, char** argv, std::string_view name, int fallback) {

@@ -1,0 +1,191 @@
+// Nothing lost by one slip, in the program's own window: a deleted task comes
+// back with Ctrl+Z and is there after a restart; a damaged task list is
+// restored from the newest backup through the export dialog.
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, describe, test } from 'node:test';
+
+import { isAlive } from './lib/processes.mjs';
+import { launch, makeDataHome, until, waitForDocument } from './lib/harness.mjs';
+
+const CONTROL = '\uE009';
+
+const centreOf = (session, selector) =>
+  session.execute(
+    `const r = document.querySelector(arguments[0]).getBoundingClientRect();
+     return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
+    selector,
+  );
+
+async function click(session, selector) {
+  const at = await centreOf(session, selector);
+  await session.performActions([
+    {
+      type: 'pointer',
+      id: 'mouse',
+      parameters: { pointerType: 'mouse' },
+      actions: [
+        { type: 'pointerMove', duration: 0, origin: 'viewport', x: at.x, y: at.y },
+        { type: 'pointerDown', button: 0 },
+        { type: 'pointerUp', button: 0 },
+      ],
+    },
+  ]);
+  await session.releaseActions();
+}
+
+// The card's buttons show only while the pointer is over the card; the page's own click reaches them.
+const clickInPage = (session, selector) => session.execute('document.querySelector(arguments[0]).click(); return null;', selector);
+
+async function pressKeys(session, keys) {
+  const actions = [];
+  for (const key of keys) actions.push({ type: 'keyDown', value: key });
+  for (const key of [...keys].reverse()) actions.push({ type: 'keyUp', value: key });
+  await session.performActions([{ type: 'key', id: 'keyboard', actions }]);
+  await session.releaseActions();
+}
+
+const storedTasks = async (session) =>
+  JSON.parse((await session.execute('return localStorage.getItem("vortak7_tasks");')) ?? '[]');
+const shownTitles = (session) =>
+  session.execute('return [...document.querySelectorAll("#view-matrix .task-card .tc-title")].map((e) => e.textContent);');
+const exists = (session, selector) => session.execute('return !!document.querySelector(arguments[0]);', selector);
+
+// The page's confirm and alert answered and recorded, so no prompt blocks the driver.
+const answerPrompts = (session) =>
+  session.execute('window.__alerts = []; window.confirm = () => true; window.alert = (t) => window.__alerts.push(String(t)); return null;');
+
+async function pageAfterBoot(session) {
+  await waitForDocument(session);
+  await until(() => session.execute('return !document.getElementById("boot") && !!document.getElementById("view-matrix");'), {
+    timeoutMs: 20000,
+    what: 'the matrix after the boot screen',
+  });
+  await answerPrompts(session);
+}
+
+async function closeWindow(app) {
+  await app.session.execute('setTimeout(() => window.__NATIVE__.window.getCurrentWindow().close(), 50); return null;');
+  await until(() => !isAlive(app.programPid), { timeoutMs: 10000, what: 'the program to exit' });
+}
+
+const backupFolder = (dataHome) => join(dataHome, 'vortak7', 'backups');
+const backupFiles = (dataHome) => {
+  try {
+    return readdirSync(backupFolder(dataHome)).filter((n) => /^vortak7-backup-.*Z\.json$/.test(n)).sort();
+  } catch {
+    return [];
+  }
+};
+
+const TASKS = ['Первая', 'Вторая', 'Третья'].map((title, i) => ({
+  id: `t${i}`,
+  title,
+  description: `описание ${i}`,
+  priority: 'high',
+  status: 'review',
+  quadrant: 'q1',
+  dueDate: '2026-05-0' + (i + 1),
+  tags: ['dev'],
+  completed: i === 1,
+  createdAt: '2026-03-01T10:00:00.000Z',
+}));
+
+describe('undo and backups in the program window', { timeout: 240000 }, () => {
+  const dataHome = makeDataHome();
+  after(() => rmSync(dataHome, { recursive: true, force: true }));
+
+  test('a deleted task comes back with Ctrl+Z and is there after a restart', async () => {
+    const first = await launch({ dataHome });
+    try {
+      const { session } = first;
+      await waitForDocument(session);
+      await session.execute('localStorage.setItem("vortak7_tasks", arguments[0]); location.reload(); return null;', JSON.stringify(TASKS));
+      await pageAfterBoot(session);
+      await clickInPage(session, '#view-matrix .task-card[data-id="t1"] .tc-btn.del');
+      await until(() => exists(session, '#sb-undo'), { what: 'the undo offer' });
+      assert.deepEqual((await storedTasks(session)).map((t) => t.id), ['t0', 't2']);
+      await pressKeys(session, [CONTROL, 'z']);
+      await until(async () => (await storedTasks(session)).length === 3, { what: 'the task back in the list' });
+      assert.deepEqual(await storedTasks(session), TASKS);
+      assert.equal(await exists(session, '#sb-undo'), false);
+      await closeWindow(first);
+    } finally {
+      assert.deepEqual(await first.close(), []);
+    }
+
+    const second = await launch({ dataHome });
+    try {
+      await pageAfterBoot(second.session);
+      assert.deepEqual(await storedTasks(second.session), TASKS);
+      assert.deepEqual(await shownTitles(second.session), ['Первая', 'Вторая', 'Третья']);
+    } finally {
+      assert.deepEqual(await second.close(), []);
+    }
+  });
+
+  test('a damaged task list is restored from the newest backup in the export dialog', async () => {
+    // An edit: the first task deleted; the next start backs the edited list up.
+    const edit = await launch({ dataHome });
+    try {
+      const { session } = edit;
+      await pageAfterBoot(session);
+      await clickInPage(session, '#view-matrix .task-card[data-id="t0"] .tc-btn.del');
+      await until(async () => (await storedTasks(session)).length === 2, { what: 'the delete stored' });
+      await closeWindow(edit);
+    } finally {
+      assert.deepEqual(await edit.close(), []);
+    }
+
+    const backedUp = await launch({ dataHome });
+    let newest;
+    try {
+      await pageAfterBoot(backedUp.session);
+      // The start hands the data over; the newest file holds the edited list.
+      newest = await until(() => {
+        const files = backupFiles(dataHome);
+        const last = files.at(-1);
+        if (!last) return false;
+        const payload = JSON.parse(readFileSync(join(backupFolder(dataHome), last), 'utf8'));
+        return payload.tasks.length === 2 && payload;
+      }, { timeoutMs: 15000, what: 'a backup of the edited list' });
+      assert.deepEqual(newest.tasks, TASKS.slice(1));
+      assert.equal(statSync(backupFolder(dataHome)).mode & 0o777, 0o700);
+      // The stored list damaged by hand while the program runs; nothing writes it again before the close.
+      await backedUp.session.execute('localStorage.setItem("vortak7_tasks", "[{\\"id\\": \\"t1\\", \\"title\\": "); return null;');
+      await closeWindow(backedUp);
+    } finally {
+      assert.deepEqual(await backedUp.close(), []);
+    }
+
+    const restored = await launch({ dataHome });
+    try {
+      const { session } = restored;
+      await pageAfterBoot(session);
+      const before = await storedTasks(session);
+      assert.ok(before.every((t) => t.id.startsWith('demo_')), 'the damaged list was replaced by the demonstration set');
+      await clickInPage(session, 'button[title="Экспорт/Импорт данных"]');
+      await until(() => exists(session, '#modal-export .backup-entry'), { timeoutMs: 10000, what: 'the list of backups' });
+      const firstEntry = await session.execute('return document.querySelector("#modal-export .backup-entry").textContent;');
+      assert.match(firstEntry, /2 задачи/);
+      await click(session, '#modal-export .backup-entry');
+      await until(async () => {
+        const text = await session.execute('return document.querySelector("#modal-export .export-text").value;');
+        return text.includes('"Третья"');
+      }, { what: 'the backup in the import area' });
+      await click(session, '#modal-export .import-run');
+      await until(() => session.execute('return !document.getElementById("modal-export");'), { what: 'the import to close the dialog' });
+      assert.deepEqual(await session.execute('return window.__alerts;'), ['Данные успешно импортированы!']);
+      const after = await storedTasks(session);
+      const back = after.filter((t) => !t.id.startsWith('demo_'));
+      // The import gives every task a new id and creation time; everything else is the backup's.
+      const withoutIds = (list) => list.map((t) => Object.fromEntries(Object.entries(t).filter(([k]) => k !== 'id' && k !== 'createdAt')));
+      assert.deepEqual(withoutIds(back), withoutIds(TASKS.slice(1)));
+      assert.ok((await shownTitles(session)).includes('Третья'));
+      await closeWindow(restored);
+    } finally {
+      assert.deepEqual(await restored.close(), []);
+    }
+  });
+});

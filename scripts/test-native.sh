@@ -23,4 +23,8 @@ for preset in plain asan tsan; do
   ctest --preset "${preset}"
 done
 
-echo "Native tests passed (plain, ASan+UBSan, TSan)."
+# The libFuzzer targets (clang 14, ASan+UBSan): each replays its seed corpus,
+# then fuzzes for a short fixed time (VORTAK_FUZZ_SECONDS, default 20).
+bash fuzz/run.sh "${VORTAK_FUZZ_SECONDS:-20}"
+
+echo "Native tests passed (plain, ASan+UBSan, TSan, fuzz targets)."

@@ -14,7 +14,7 @@ build=../build/native-fuzz
 findings=../build/fuzz-findings
 
 cmake --preset fuzz
-cmake --build --preset fuzz -j "${jobs}"
+cmake --build --preset fuzz -j "${jobs}" --target protocol_fuzz session_fuzz arguments_fuzz request_path_fuzz
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

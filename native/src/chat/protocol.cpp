@@ -95,12 +95,16 @@ public:
 private:
     void* do_allocate(std::size_t n, std::size_t align) override {
         if (n > left_) throw std::bad_alloc();
-        void* p = ::operator new(n, std::align_val_t(align));
+        void* p = align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? ::operator new(n)
+                                                            : ::operator new(n, std::align_val_t(align));
         left_ -= n;
         return p;
     }
     void do_deallocate(void* p, std::size_t n, std::size_t align) override {
-        ::operator delete(p, std::align_val_t(align));
+        if (align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            ::operator delete(p);
+        else
+            ::operator delete(p, std::align_val_t(align));
         left_ += n;
     }
     bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }

@@ -43,7 +43,7 @@ export function tasksBySlot(dayTasks: readonly Task[]): Map<number, Task[]> {
 export function upcomingTasks(tasks: readonly Task[], now: Date, limit: number = UPCOMING_LIMIT): Task[] {
   const today = dateKey(now)
   const open = tasks.filter(
-    (t) => typeof t.dueDate === 'string' && t.dueDate !== '' && !t.completed && t.dueDate >= today,
+    (t) => typeof t.dueDate === 'string' && t.dueDate !== '' && t.completed !== true && t.dueDate >= today,
   )
   // Array sort is stable, so equal days keep the list's order.
   return open.sort((a, b) => ((a.dueDate as string) < (b.dueDate as string) ? -1 : a.dueDate === b.dueDate ? 0 : 1)).slice(0, limit)

@@ -43,7 +43,7 @@ function MiniCard({ task, onOpen }: { task: Task; onOpen: (taskId: string) => vo
   const title = String(task.title ?? '')
   return (
     <div
-      className={task.completed ? 'task-card planner-mini completed' : 'task-card planner-mini'}
+      className={task.completed === true ? 'task-card planner-mini completed' : 'task-card planner-mini'}
       data-id={task.id}
       onClick={(e) => {
         // A card opens its task and nothing else.

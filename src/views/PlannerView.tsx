@@ -25,7 +25,7 @@ export function PlannerView({ tasks, filterTasks, overdueNow, openNewTask, cardA
   const todayKey = dateKey(overdueNow)
   // eslint-disable-next-line react-hooks/exhaustive-deps -- the list changes only with the day, not with the moment
   const upcoming = useMemo(() => upcomingTasks(tasks, overdueNow), [tasks, todayKey])
-  const doneCount = dayTasks.filter((t) => t.completed).length
+  const doneCount = dayTasks.filter((t) => t.completed === true).length
 
   return (
     <div className="view active" id="view-planner">

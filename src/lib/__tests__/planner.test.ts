@@ -60,6 +60,11 @@ describe('upcomingTasks', () => {
     expect(shown.at(-1)!.dueDate).toBe('2026-03-26')
   })
 
+  it('counts a stored completed flag that is not true as open', () => {
+    const odd = { ...task('odd', { dueDate: '2026-03-11' }), completed: 'no' } as unknown as Task
+    expect(upcomingTasks([odd], now).map((t) => t.id)).toEqual(['odd'])
+  })
+
   it('is empty when every open dated task is overdue', () => {
     expect(upcomingTasks([task('a', { dueDate: '2026-03-01' }), task('b', { dueDate: '2025-12-31' })], now)).toEqual([])
   })

@@ -6,34 +6,10 @@ import { readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, describe, test } from 'node:test';
 
-import { isAlive } from './lib/processes.mjs';
 import { launch, makeDataHome, until, waitForDocument } from './lib/harness.mjs';
+import { click, closeWindow, pageAfterBoot as waitForBoot, storedTasks } from './lib/page.mjs';
 
 const CONTROL = '\uE009';
-
-const centreOf = (session, selector) =>
-  session.execute(
-    `const r = document.querySelector(arguments[0]).getBoundingClientRect();
-     return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
-    selector,
-  );
-
-async function click(session, selector) {
-  const at = await centreOf(session, selector);
-  await session.performActions([
-    {
-      type: 'pointer',
-      id: 'mouse',
-      parameters: { pointerType: 'mouse' },
-      actions: [
-        { type: 'pointerMove', duration: 0, origin: 'viewport', x: at.x, y: at.y },
-        { type: 'pointerDown', button: 0 },
-        { type: 'pointerUp', button: 0 },
-      ],
-    },
-  ]);
-  await session.releaseActions();
-}
 
 // The card's buttons show only while the pointer is over the card; the page's own click reaches them.
 const clickInPage = (session, selector) => session.execute('document.querySelector(arguments[0]).click(); return null;', selector);
@@ -46,8 +22,6 @@ async function pressKeys(session, keys) {
   await session.releaseActions();
 }
 
-const storedTasks = async (session) =>
-  JSON.parse((await session.execute('return localStorage.getItem("vortak7_tasks");')) ?? '[]');
 const shownTitles = (session) =>
   session.execute('return [...document.querySelectorAll("#view-matrix .task-card .tc-title")].map((e) => e.textContent);');
 const exists = (session, selector) => session.execute('return !!document.querySelector(arguments[0]);', selector);
@@ -57,17 +31,8 @@ const answerPrompts = (session) =>
   session.execute('window.__alerts = []; window.confirm = () => true; window.alert = (t) => window.__alerts.push(String(t)); return null;');
 
 async function pageAfterBoot(session) {
-  await waitForDocument(session);
-  await until(() => session.execute('return !document.getElementById("boot") && !!document.getElementById("view-matrix");'), {
-    timeoutMs: 20000,
-    what: 'the matrix after the boot screen',
-  });
+  await waitForBoot(session);
   await answerPrompts(session);
-}
-
-async function closeWindow(app) {
-  await app.session.execute('setTimeout(() => window.__NATIVE__.window.getCurrentWindow().close(), 50); return null;');
-  await until(() => !isAlive(app.programPid), { timeoutMs: 10000, what: 'the program to exit' });
 }
 
 const backupFolder = (dataHome) => join(dataHome, 'vortak7', 'backups');

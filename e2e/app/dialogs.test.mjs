@@ -6,53 +6,14 @@ import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { join } from 'node:path';
 import { after, describe, test } from 'node:test';
 
-import { isAlive } from './lib/processes.mjs';
 import { launch, makeDataHome, until, waitForDocument } from './lib/harness.mjs';
-
-const centreOf = (session, selector) =>
-  session.execute(
-    `const r = document.querySelector(arguments[0]).getBoundingClientRect();
-     return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
-    selector,
-  );
-
-async function click(session, selector) {
-  const at = await centreOf(session, selector);
-  await session.performActions([
-    {
-      type: 'pointer',
-      id: 'mouse',
-      parameters: { pointerType: 'mouse' },
-      actions: [
-        { type: 'pointerMove', duration: 0, origin: 'viewport', x: at.x, y: at.y },
-        { type: 'pointerDown', button: 0 },
-        { type: 'pointerUp', button: 0 },
-      ],
-    },
-  ]);
-  await session.releaseActions();
-}
+import { click, closeWindow, pageAfterBoot, storedTasks } from './lib/page.mjs';
 
 async function typeKeys(session, text) {
   const actions = [];
   for (const ch of text) actions.push({ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch });
   await session.performActions([{ type: 'key', id: 'keyboard', actions }]);
   await session.releaseActions();
-}
-
-const storedTasks = async (session) => JSON.parse((await session.execute('return localStorage.getItem("vortak7_tasks");')) ?? '[]');
-
-async function pageAfterBoot(session) {
-  await waitForDocument(session);
-  await until(() => session.execute('return !document.getElementById("boot") && !!document.getElementById("view-matrix");'), {
-    timeoutMs: 20000,
-    what: 'the matrix after the boot screen',
-  });
-}
-
-async function closeWindow(app) {
-  await app.session.execute('setTimeout(() => window.__NATIVE__.window.getCurrentWindow().close(), 50); return null;');
-  await until(() => !isAlive(app.programPid), { timeoutMs: 10000, what: 'the program to exit' });
 }
 
 // Every export file below `dir`, wherever the download landed.

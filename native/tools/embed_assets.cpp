@@ -50,7 +50,9 @@ std::vector<EmbeddedFile> collect(const fs::path& root) {
         if (!item.is_regular_file()) continue;
         const std::string data = read_file(item.path());
         EmbeddedFile file;
-        file.key = "/" + item.path().lexically_relative(root).generic_string();
+        // Not "/" + string: GCC 12 warns falsely (-Wrestrict) on that at -O3.
+        file.key = '/';
+        file.key += item.path().lexically_relative(root).generic_string();
         file.brotli = vortak::tools::brotli_compress(data);
         file.original_size = data.size();
         if (is_html(item.path())) {

@@ -8,8 +8,15 @@
 namespace vortak {
 
 namespace {
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal
+// plus a temporary string once it is inlined at -O3.
 std::string quoted(std::string_view key) {
-    return "\"" + std::string(key) + "\"";
+    std::string text;
+    text.reserve(key.size() + 2);
+    text += '"';
+    text += key;
+    text += '"';
+    return text;
 }
 }  // namespace
 

@@ -50,7 +50,7 @@ void ChatClient::on_connect(error_code ec) {
   if (ec) return fail("connect", ec);
   // Small frames must leave at once rather than wait for an earlier ACK.
   ws_.next_layer().set_option(asio::ip::tcp::no_delay(true), ec);
-  ws_.async_handshake(host_field_, "/", [this](error_code ec) { on_handshake(ec); });
+  ws_.async_handshake(host_field_, "/", [this](error_code handshake_ec) { on_handshake(handshake_ec); });
 }
 
 void ChatClient::on_handshake(error_code ec) {
@@ -58,7 +58,7 @@ void ChatClient::on_handshake(error_code ec) {
   ws_.text(true);
   phase_ = Phase::awaiting_joined;
   read_next();
-  ws_.async_write(asio::buffer(name_), [this](error_code ec, std::size_t) { on_greeting_sent(ec); });
+  ws_.async_write(asio::buffer(name_), [this](error_code write_ec, std::size_t) { on_greeting_sent(write_ec); });
 }
 
 void ChatClient::on_greeting_sent(error_code ec) {

@@ -90,7 +90,8 @@ describe('the bridge', { timeout: 120000 }, () => {
     await invoke(app.session, 'send_message', { msg: 'строка\nвторая' });
     const expected = [
       { level: 'info', message: 'Попытка подключения к 10.0.0.5:8765' },
-      { level: 'info', message: 'Отправка сообщения: строка\nвторая' },
+      // Control characters reach the log escaped, so no text can forge a line.
+      { level: 'info', message: 'Отправка сообщения: строка\\nвторая' },
     ];
     await until(async () => (await heard(app.session)).length >= 2, { what: 'two events' });
     assert.deepEqual(await heard(app.session), expected);

@@ -133,8 +133,12 @@ describe('the window', { timeout: 90000 }, () => {
     await waitForDocument(app.session);
     await xdotool('windowmove', id, 160, 90);
     await until(async () => (await geometry(id)).x === 160, { what: 'the starting position' });
-    // A point of the drag region that no button covers.
+    // A point of the drag region that no button covers. The reminders open
+    // over the whole window by themselves when the demonstration tasks are
+    // due; closed first, as a user would before moving the window.
     const point = await until(() => app.session.execute(`
+      const reminderClose = document.querySelector('#modal-reminder .modal-close');
+      if (reminderClose) { reminderClose.click(); return null; }
       const region = document.querySelector('.drag-region');
       if (!region) return null;
       const r = region.getBoundingClientRect();

@@ -167,6 +167,11 @@ class OutOfDescriptors(unittest.TestCase):
     at once: one error line per episode, not one per attempt, and a fresh
     client gets in once descriptors are free again."""
 
+    # UndefinedBehaviorSanitizer checks a vtable by first testing that its
+    # memory is readable through a pipe of its own; with no descriptor left it
+    # cannot make one and reports every virtual call as one on a wrong type.
+    @unittest.skipIf("UBSAN_OPTIONS" in os.environ,
+                     "the sanitizer's runtime needs descriptors of its own")
     def test_accept_pauses_and_logs_once(self):
         reserved = reserve_port()
         self.addCleanup(reserved.close)

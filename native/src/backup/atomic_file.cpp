@@ -1,5 +1,7 @@
 #include "backup/atomic_file.hpp"
 
+#include "backup/descriptor.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,28 +9,6 @@
 namespace vortak::backup {
 
 namespace {
-
-boost::system::error_code last_error() { return {errno, boost::system::system_category()}; }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closing reports the last write-back error on some file systems.
-    boost::system::error_code close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? boost::system::error_code{} : last_error();
-    }
-
-private:
-    int fd_;
-};
 
 boost::system::error_code write_all(int fd, std::string_view text, const WriteHooks& hooks) {
     while (!text.empty()) {

@@ -1,6 +1,7 @@
 #include "backup/backup_store.hpp"
 
 #include "backup/backup_error.hpp"
+#include "backup/descriptor.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
@@ -20,22 +21,6 @@ namespace vortak::backup {
 namespace {
 
 using boost::system::error_code;
-
-error_code last_error() { return {errno, boost::system::system_category()}; }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Creates every missing folder of `path` with mode 0700.
 error_code make_private_folders(const std::filesystem::path& path) {

@@ -15,6 +15,23 @@ namespace {
 
 error_code protocol_error() { return make_error_code(boost::system::errc::protocol_error); }
 
+// The server admits a bounded number of connections from one peer address,
+// as a LAN of many hosts would arrive. On loopback every 127/8 address is
+// ours: the driver spreads its connections over them, 100 per address.
+constexpr std::size_t kConnectionsPerSource = 100;
+
+template <class Socket>
+error_code bind_source(Socket& socket, asio::ip::tcp::endpoint const& server, std::size_t index) {
+  error_code ec;
+  if (!server.address().is_v4() || !server.address().is_loopback()) return ec;
+  auto const first = asio::ip::make_address_v4("127.1.0.1").to_uint();
+  auto const source = asio::ip::address_v4(static_cast<asio::ip::address_v4::uint_type>(first + index / kConnectionsPerSource));
+  socket.open(asio::ip::tcp::v4(), ec);
+  if (ec) return ec;
+  socket.bind(asio::ip::tcp::endpoint(source, 0), ec);
+  return ec;
+}
+
 bool has_type(std::string_view frame, std::string_view tag) {
   // The server writes "type" first; the position is not relied on.
   std::string needle = "\"type\":\"";
@@ -42,6 +59,7 @@ ChatClient::ChatClient(asio::io_context& context, std::size_t index, std::size_t
 void ChatClient::start(asio::ip::tcp::endpoint server) {
   host_field_ = server.address().to_string() + ":" + std::to_string(server.port());
   asio::post(context_, [this, server] {
+    if (auto ec = bind_source(ws_.next_layer(), server, index_)) return fail("bind", ec);
     ws_.next_layer().async_connect(server, [this](error_code ec) { on_connect(ec); });
   });
 }

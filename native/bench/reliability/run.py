@@ -3,19 +3,23 @@
 
 Repeats each attack of the hostile-peer review at full size against a fresh
 server and prints, for each: the server's peak resident memory (sampled every
-20 ms), its CPU use during the attack, and whether two fresh clients (from
-another loopback address) could greet and exchange a chat within 1 s while
-the attack held. Nothing is asserted; the figures go to BENCHMARKS.md.
+20 ms), its CPU use during the attack (% of one core), and whether two fresh
+clients (from another loopback address) could greet and exchange a chat
+within 1 s while the attack held. Nothing is asserted; the figures go to
+BENCHMARKS.md.
 
-  python3 native/bench/reliability/run.py PATH_TO_VORTAK7_CHATD [--scale 0.1] [--only NAME ...]
+  /usr/bin/python3 native/bench/reliability/run.py PATH_TO_VORTAK7_CHATD [--scale 0.1] [--only NAME ...]
 
 --scale shrinks every attack (0.1 = a tenth of the connections and bytes) for
-a quick look. Only loopback addresses are used.
+a quick look. The server runs on CPU 0 and this script on CPU 1 when the
+machine has two. Run as root, the script raises its own descriptor limit past
+the 20,000 connections it opens. Only loopback addresses are used.
 """
 
 import argparse
 import base64
 import json
+import multiprocessing
 import os
 import resource
 import selectors
@@ -29,11 +33,27 @@ import time
 
 ATTACKER = "127.0.0.1"
 FRESH = "127.0.0.2"
+# A hostile host with many addresses: 127.2.0.1, 127.2.0.2, ...
+MANY_FIRST = (127 << 24) | (2 << 16) | 1
 
 
-def raise_own_limit():
+def many_source(index, per_address):
+    n = MANY_FIRST + index // per_address
+    return socket.inet_ntoa(struct.pack(">I", n))
+
+
+def raise_own_limit(wanted=65536):
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
-    resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+    try:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (max(wanted, hard), max(wanted, hard)))
+    except (ValueError, OSError):  # not root: as far as the hard limit
+        resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+    return resource.getrlimit(resource.RLIMIT_NOFILE)[0]
+
+
+def pin(cpu):
+    if os.cpu_count() and os.cpu_count() >= 2:
+        os.sched_setaffinity(0, {cpu})
 
 
 class Server:
@@ -44,15 +64,30 @@ class Server:
         self.holder = holder
         self.port = holder.getsockname()[1]
         self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([chatd, "--port", str(self.port)], stdout=self.log, stderr=self.log)
+        cpus = {0} if os.cpu_count() and os.cpu_count() >= 2 else None
+        self.proc = subprocess.Popen([chatd, "--port", str(self.port)], stdout=self.log, stderr=self.log,
+                                     preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
+        started = f"WebSocket сервер запущен на 0.0.0.0:{self.port}".encode()
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
-            try:
-                socket.create_connection((ATTACKER, self.port), 0.2).close()
+            self.log.seek(0)
+            if started in self.log.read():
                 return
-            except OSError:
-                time.sleep(0.05)
+            if self.proc.poll() is not None:
+                break
+            time.sleep(0.05)
         raise RuntimeError("chatd did not start")
+
+    def descriptor_limit(self):
+        with open(f"/proc/{self.proc.pid}/limits") as f:
+            for line in f:
+                if line.startswith("Max open files"):
+                    return int(line.split()[3])
+        return 0
+
+    def log_lines(self, text):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace").count(text)
 
     def rss_kib(self):
         with open(f"/proc/{self.proc.pid}/status") as f:
@@ -67,7 +102,6 @@ class Server:
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def log_bytes(self):
-        self.log.flush()
         return os.fstat(self.log.fileno()).st_size
 
     def stop(self):
@@ -171,13 +205,13 @@ def fresh_pair_ok(port):
         return False, time.monotonic() - start
 
 
-def open_many(port, count, source=ATTACKER, send=b""):
+def open_many(port, count, source_of=lambda i: ATTACKER, send=b""):
     socks = []
-    for _ in range(count):
+    for i in range(count):
+        s = socket.socket()
         try:
-            s = socket.socket()
             s.setblocking(True)
-            s.bind((source, 0))
+            bind_source(s, source_of(i))
             s.connect(("127.0.0.1", port))
             if send:
                 s.sendall(send)
@@ -203,40 +237,170 @@ def alive(socks):
     return n
 
 
+# The port of a socket bound to an address alone is picked at connect time
+# (from the whole 4-tuple) rather than at bind time, where tens of thousands of
+# bound sockets make each pick slow.
+IP_BIND_ADDRESS_NO_PORT = getattr(socket, "IP_BIND_ADDRESS_NO_PORT", 24)
+
+
+def bind_source(s, address):
+    if address == "127.0.0.1":
+        return  # the kernel's own choice for a connect to 127.0.0.1
+    s.setsockopt(socket.IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, 1)
+    s.bind((address, 0))
+
+
+class Holder:
+    """Keeps `count` idle TCP connections to the server, connection i from
+    source_of(i); with `reopen`, each one the server ends is opened again at
+    once, so the count holds for as long as the attack runs. The connections
+    are spread over child processes of HOLDER_SHARE each, so this process
+    keeps descriptors for its own clients whatever the hard limit."""
+
+    def __init__(self, port, count, source_of, reopen):
+        self.children = []
+        for first in range(0, count, HOLDER_SHARE):
+            ours, theirs = multiprocessing.Pipe()
+            child = multiprocessing.Process(target=hold_share, daemon=True,
+                                            args=(theirs, port, range(first, min(count, first + HOLDER_SHARE)),
+                                                  source_of, reopen))
+            child.start()
+            self.children.append((child, ours))
+        for _, pipe in self.children:
+            pipe.recv()  # every connect started
+
+    def stats(self):
+        """opened, ended by the server, failed to open, open now: summed."""
+        totals = [0, 0, 0, 0]
+        for _, pipe in self.children:
+            pipe.send("stats")
+        for _, pipe in self.children:
+            totals = [a + b for a, b in zip(totals, pipe.recv())]
+        return totals
+
+    def close(self):
+        for child, pipe in self.children:
+            pipe.send("stop")
+            child.join()
+
+
+HOLDER_SHARE = 10000
+
+
+def hold_share(pipe, port, indices, source_of, reopen):
+    selector = selectors.DefaultSelector()
+    counts = {"opened": 0, "ended": 0, "failed": 0}
+
+    def connect(i):
+        s = socket.socket()
+        s.setblocking(False)
+        try:
+            bind_source(s, source_of(i))
+            s.connect_ex(("127.0.0.1", port))
+        except OSError:
+            s.close()
+            counts["failed"] += 1
+            return
+        selector.register(s, selectors.EVENT_READ, i)
+        counts["opened"] += 1
+
+    for i in indices:
+        connect(i)
+    pipe.send("ready")
+    selector.register(pipe, selectors.EVENT_READ, None)
+    while True:
+        for key, _ in selector.select(1.0):
+            if key.data is None:
+                command = pipe.recv()
+                if command == "stop":
+                    return
+                pipe.send([counts["opened"], counts["ended"], counts["failed"], len(selector.get_map()) - 1])
+                continue
+            s = key.fileobj
+            try:
+                if s.recv(4096):
+                    continue  # an answer (400, 403): wait for the end
+            except BlockingIOError:
+                continue
+            except OSError:
+                pass
+            selector.unregister(s)
+            s.close()
+            counts["ended"] += 1
+            if reopen:
+                connect(key.data)
+
+
+def server_descriptors(server):
+    return len(os.listdir(f"/proc/{server.proc.pid}/fd"))
+
+
+def hold_idle(server, count, source_of, reopen, settle=3.0, window=10.0):
+    """Opens the connections, lets the server settle, then over `window`
+    seconds measures its CPU and checks a fresh pair three times."""
+    t_open = time.monotonic()
+    holder = Holder(server.port, count, source_of, reopen)
+    open_s = time.monotonic() - t_open
+    time.sleep(settle)
+    cpu0, t0 = server.cpu_seconds(), time.monotonic()
+    checks, peak_fds = [], 0
+    for at in (1.0, window * 0.4, window * 0.7):
+        while time.monotonic() - t0 < at:
+            peak_fds = max(peak_fds, server_descriptors(server))
+            time.sleep(0.1)
+        checks.append(fresh_pair_ok(server.port))
+    while time.monotonic() - t0 < window:
+        peak_fds = max(peak_fds, server_descriptors(server))
+        time.sleep(0.1)
+    cpu = (server.cpu_seconds() - cpu0) / (time.monotonic() - t0)
+    opened, ended, failed, attacker_open = holder.stats()
+    holder.close()
+    return {"attack connections": count, "reopened when ended": reopen, "s to start every connect": round(open_s, 1),
+            "attacker connects (all)": opened, "attacker connects failed": failed,
+            "attacker sockets open at the end": attacker_open,
+            "ended by the server": ended,
+            "server descriptors (peak in the window)": peak_fds,
+            "server descriptor limit": server.descriptor_limit(),
+            f"server CPU % of a core over {window:.0f} s": round(100 * cpu, 1),
+            "fresh pair ok (3 checks)": all(ok for ok, _ in checks),
+            "fresh pair s": " ".join(f"{took:.3f}" for _, took in checks)}
+
+
 # --- the attacks ---
 
-def idle_flood(server, scale):
-    """20,000 idle TCP connections from one host, reopened as they are closed."""
-    count = int(20000 * scale)
-    socks = open_many(server.port, count)
-    cpu0, t0 = server.cpu_seconds(), time.monotonic()
-    time.sleep(2)
-    ok, took = fresh_pair_ok(server.port)
-    cpu = (server.cpu_seconds() - cpu0) / (time.monotonic() - t0)
-    held = alive(socks)
-    for s in socks:
-        s.close()
-    return {"attack connections": count, "held by server": held, "fresh pair ok": ok, "fresh pair s": round(took, 3),
-            "server CPU % of a core": round(100 * cpu, 1)}
+def idle_one_host(server, scale):
+    """20,000 idle TCP connections from one address, held open."""
+    return hold_idle(server, int(20000 * scale), lambda i: ATTACKER, reopen=False)
+
+
+def idle_many_hosts(server, scale):
+    """20,000 idle TCP connections from 100 addresses (200 each), each reopened as the server ends it."""
+    return hold_idle(server, int(20000 * scale), lambda i: many_source(i, 200), reopen=True)
 
 
 def slowloris(server, scale):
-    """9,000 connections sending 8 KB of headers, one byte every 10 s."""
+    """9,000 connections from 100 addresses sending headers, one byte every 10 s."""
     count = int(9000 * scale)
-    socks = open_many(server.port, count, send=b"GET / HTTP/1.1\r\nHost: x\r\nX-A: ")
+    socks = open_many(server.port, count, source_of=lambda i: many_source(i, 90),
+                      send=b"GET / HTTP/1.1\r\nHost: x\r\nX-A: ")
+    opened = len(socks)
     t0 = time.monotonic()
-    while time.monotonic() - t0 < 12:
+    for tick in (0, 10):
+        while time.monotonic() - t0 < tick:
+            time.sleep(0.1)
         for s in socks:
             try:
                 s.send(b"a")
             except OSError:
                 pass
-        time.sleep(min(10, 12 - (time.monotonic() - t0)) if time.monotonic() - t0 < 10 else 2)
+    while time.monotonic() - t0 < 12:
+        time.sleep(0.1)
     held = alive(socks)
     ok, took = fresh_pair_ok(server.port)
     for s in socks:
         s.close()
-    return {"connections": count, "still open after 12 s": held, "fresh pair ok": ok, "fresh pair s": round(took, 3)}
+    return {"connections": count, "opened": opened, "still open after 12 s": held,
+            "fresh pair ok": ok, "fresh pair s": round(took, 3)}
 
 
 def relay_time(port, chats):
@@ -276,7 +440,7 @@ def failed_handshakes(server, scale):
     after = relay_time(server.port, 2000)
     ok, took = fresh_pair_ok(server.port)
     return {"attempts": count, "2,000 chats before s": round(before, 3), "2,000 chats after s": round(after, 3),
-            "fresh pair ok": ok}
+            "fresh pair ok": ok, "fresh pair s": round(took, 3)}
 
 
 def greeted(port, name, source=ATTACKER):
@@ -285,10 +449,12 @@ def greeted(port, name, source=ATTACKER):
     return s
 
 
-def big_array(server, scale):
+def big_array(server, scale, wrapped=False):
     """A 32 MiB JSON array after the greeting."""
     s = greeted(server.port, "array")
     body = b"[" + b"0," * (int(16 * 1024 * 1024 * scale) - 1) + b"0]"
+    if wrapped:
+        body = b'{"a":' + body + b"}"
     try:
         s.sendall(frame(body))
     except OSError:
@@ -296,7 +462,12 @@ def big_array(server, scale):
     time.sleep(1)
     ok, took = fresh_pair_ok(server.port)
     s.close()
-    return {"bytes": len(body), "fresh pair ok": ok}
+    return {"bytes": len(body), "fresh pair ok": ok, "fresh pair s": round(took, 3)}
+
+
+def big_array_in_object(server, scale):
+    """A 32 MiB JSON array inside an object ({"a":[0,0,...]}) after the greeting."""
+    return big_array(server, scale, wrapped=True)
 
 
 def stalled_messages(server, scale):
@@ -316,18 +487,18 @@ def stalled_messages(server, scale):
     held = alive(socks)
     for s in socks:
         s.close()
-    return {"connections": 6, "bytes each": size - size // 64, "held after sending": held, "fresh pair ok": ok}
+    return {"connections": 6, "bytes each": size - size // 64, "held after sending": held, "fresh pair ok": ok,
+            "fresh pair s": round(took, 3)}
 
 
-def long_names_not_reading(server, scale):
-    """200 joiners with 10 KB names that never read."""
+def joiners_not_reading(server, scale, name_chars):
     count = int(200 * scale) or 1
     socks = []
     for i in range(count):
         try:
             s = ws_connect(server.port, source=f"127.0.1.{i % 250 + 1}", timeout=10)
             s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-            s.sendall(frame(f"{i:05d}" + "n" * 10235))
+            s.sendall(frame(f"{i:05d}" + "n" * (name_chars - 5)))
             socks.append(s)
         except OSError:
             pass
@@ -335,7 +506,17 @@ def long_names_not_reading(server, scale):
     ok, took = fresh_pair_ok(server.port)
     for s in socks:
         s.close()
-    return {"joiners": count, "fresh pair ok": ok}
+    return {"joiners": count, "name characters": name_chars, "fresh pair ok": ok, "fresh pair s": round(took, 3)}
+
+
+def long_names_not_reading(server, scale):
+    """200 joiners with 10 KB names that never read."""
+    return joiners_not_reading(server, scale, 10240)
+
+
+def longest_names_not_reading(server, scale):
+    """200 joiners with names of the longest accepted length (64) that never read."""
+    return joiners_not_reading(server, scale, 64)
 
 
 def long_name(server, scale):
@@ -344,10 +525,11 @@ def long_name(server, scale):
     time.sleep(0.5)
     ok, took = fresh_pair_ok(server.port)
     s.close()
-    return {"name bytes": int(2 * 1024 * 1024 * scale), "fresh pair ok": ok}
+    return {"name bytes": int(2 * 1024 * 1024 * scale), "fresh pair ok": ok, "fresh pair s": round(took, 3)}
 
 
-ATTACKS = [idle_flood, slowloris, failed_handshakes, big_array, stalled_messages, long_names_not_reading, long_name]
+ATTACKS = [idle_one_host, idle_many_hosts, slowloris, failed_handshakes, big_array, big_array_in_object, stalled_messages, long_names_not_reading,
+           longest_names_not_reading, long_name]
 
 
 def main():
@@ -356,7 +538,9 @@ def main():
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--only", nargs="*")
     args = parser.parse_args()
-    raise_own_limit()
+    own_limit = raise_own_limit()
+    pin(1)
+    print(f"attacker descriptor limit {own_limit}; {os.cpu_count()} CPUs; server on CPU 0, attacker on CPU 1")
     for attack in ATTACKS:
         if args.only and attack.__name__ not in args.only:
             continue
@@ -365,7 +549,8 @@ def main():
         sampler = Sampler(server)
         sampler.start()
         log0 = server.log_bytes()
-        t0 = time.monotonic()
+        load = open("/proc/loadavg").read().split()[:3]
+        cpu0, t0 = server.cpu_seconds(), time.monotonic()
         try:
             figures = attack(server, args.scale)
         finally:
@@ -374,7 +559,11 @@ def main():
         figures["server peak RSS MiB"] = round(sampler.peak / 1024, 1)
         figures["server idle RSS MiB"] = round(idle_kib / 1024, 1)
         figures["console bytes"] = server.log_bytes() - log0
-        figures["seconds"] = round(time.monotonic() - t0, 1)
+        elapsed = time.monotonic() - t0
+        figures["server CPU s (whole attack)"] = round(server.cpu_seconds() - cpu0, 2)
+        figures["server CPU % of a core (whole attack)"] = round(100 * (server.cpu_seconds() - cpu0) / elapsed, 1)
+        figures["seconds"] = round(elapsed, 1)
+        figures["load average at the start"] = " ".join(load)
         server.stop()
         print(f"{attack.__name__}: {attack.__doc__}")
         for k, v in figures.items():

@@ -1,12 +1,10 @@
 import { useCallback, useMemo, useState, type ReactElement } from 'react'
 import { useChat } from './chat/useChat'
 import { BootScreen } from './components/BootScreen'
-import { FilterBar } from './components/FilterBar'
 import { Header } from './components/Header'
 import { StatusBar } from './components/StatusBar'
 import { DialogLayer } from './dialogs/DialogLayer'
 import { useDialogDrafts } from './dialogs/useDialogDrafts'
-import { TaskDndContext } from './dnd/TaskDndContext'
 import { useAutoBackup } from './hooks/useAutoBackup'
 import { useBoot } from './hooks/useBoot'
 import { useCardActions } from './hooks/useCardActions'
@@ -17,13 +15,14 @@ import { useNativeWindow } from './hooks/useNativeWindow'
 import { usePreferences } from './hooks/usePreferences'
 import { useReminders } from './hooks/useReminders'
 import { useSaveHealth } from './hooks/useSaveHealth'
+import { useShallowStable } from './hooks/useShallowStable'
 import { useTaskFilter } from './hooks/useTaskFilter'
 import { useTaskStore } from './hooks/useTaskStore'
 import { useUndoDelete } from './hooks/useUndoDelete'
 import { countTasks } from './lib/counters'
 import type { TaskPreset } from './lib/task'
 import type { ViewId } from './lib/views'
-import { ViewSwitch } from './views/ViewSwitch'
+import { Workspace } from './Workspace'
 
 /**
  * The root of the document: owns every piece of application state and hands
@@ -63,7 +62,27 @@ export function App(): ReactElement {
   const toggleGuide = useCallback(() => toggle({ kind: 'guide' }), [toggle])
   useHotkeys({ taskFormOpen: dialogs.open.taskForm !== undefined, openNewTask, closeOnEscape, toggleGuide })
   // What the views and the dialogs are both given.
-  const shared = { tasks, store, preferences, cardActions }
+  const shared = useMemo(() => ({ tasks, store, preferences, cardActions }), [tasks, store, preferences, cardActions])
+  const { soundEnabled, toggleSound } = reminders
+  const switches = useMemo(() => ({ soundEnabled, darkMode }), [soundEnabled, darkMode])
+  const headerActions = useMemo(
+    () => ({
+      selectView: setActiveView,
+      showGuide: () => show({ kind: 'guide' }),
+      toggleSound,
+      toggleTheme: () => setDarkMode((dark) => !dark),
+      showTags: () => show({ kind: 'tags' }),
+      showExportImport: () => show({ kind: 'exportImport' }),
+      newTask: () => openNewTask(),
+      showColumns: () => show({ kind: 'columns' }),
+    }),
+    [show, toggleSound, setDarkMode, openNewTask],
+  )
+  // The chat hands out fresh objects on every render; the workspace is
+  // memoised and takes them only when something in them changed.
+  const chatView = useShallowStable(chat.chatViewProps)
+  const networkStatus = useShallowStable(chat.networkProps.networkStatus)
+  const network = useShallowStable({ ...chat.networkProps, networkStatus })
 
   return (
     <>
@@ -71,39 +90,21 @@ export function App(): ReactElement {
       <Header
         activeView={activeView}
         counters={counters}
-        switches={{ soundEnabled: reminders.soundEnabled, darkMode }}
-        actions={{
-          selectView: setActiveView,
-          showGuide: () => show({ kind: 'guide' }),
-          toggleSound: reminders.toggleSound,
-          toggleTheme: () => setDarkMode((dark) => !dark),
-          showTags: () => show({ kind: 'tags' }),
-          showExportImport: () => show({ kind: 'exportImport' }),
-          newTask: () => openNewTask(),
-          showColumns: () => show({ kind: 'columns' }),
-        }}
+        switches={switches}
+        actions={headerActions}
         nativeWindow={nativeWindow}
       />
-      <TaskDndContext
-        tasks={tasks}
-        moveTask={store.moveTask}
-        customColumns={preferences.customColumns[0]}
-        soundEnabled={reminders.soundEnabled}
-      >
-        <main>
-          <FilterBar filter={filter} customTags={customTags} />
-          <ViewSwitch
-            view={activeView}
-            {...shared}
-            filterTasks={filter.filterTasks}
-            overdueNow={overdueNow}
-            clock={clock}
-            openNewTask={openNewTask}
-            chatView={chat.chatViewProps}
-            network={chat.networkProps}
-          />
-        </main>
-      </TaskDndContext>
+      <Workspace
+        view={activeView}
+        {...shared}
+        filter={filter}
+        soundEnabled={soundEnabled}
+        overdueNow={overdueNow}
+        clock={clock}
+        openNewTask={openNewTask}
+        chatView={chatView}
+        network={network}
+      />
       <StatusBar
         counters={counters}
         reminders={reminders}

@@ -3,7 +3,7 @@
 // importing all 5,000 tasks. Each figure runs from the click to the end of the
 // next frame that shows its effect (the page's own clock). Not a test: it
 // asserts nothing. Run alone (after `npm run build`):
-//   node bench/document/dialogs.mjs [--tasks 5000] [--samples 9] [--dist dir]
+//   node bench/document/dialogs.mjs [--tasks 5000] [--samples 9] [--dist dir] [--parts form,detail,export]
 import path from 'node:path';
 import { existsSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -77,76 +77,93 @@ async function bootedPage(browser, serverUrl, tasks) {
 const measure = (page, actBody, doneBody) =>
   page.evaluate(([a, d]) => window.__dialogs.measure(new Function(a), new Function(`return (${d})()`)), [actBody, doneBody]);
 
-export async function measureDialogs({ browser, serverUrl, taskCount = 5000, samples = 9 }) {
+export async function measureDialogs({ browser, serverUrl, taskCount = 5000, samples = 9, parts = ['form', 'detail', 'export'] }) {
   const tasks = generateTasks(taskCount);
   console.log(`\n(e) dialogs: ${taskCount} tasks; click → end of the next frame showing the effect`);
   const { context, page } = await bootedPage(browser, serverUrl, tasks);
   try {
-    const openForm = [];
-    const saveForm = [];
-    for (let i = 0; i < samples; i++) {
-      openForm.push(await measure(page, "document.querySelector('.btn-add').click()", "() => !!document.getElementById('modal-task')"));
-      await page.fill('#task-title', `Замер ${i}`);
-      // Saving closes the form and appends the task: the frame after the form is gone.
-      saveForm.push(await measure(page, "document.querySelector('#modal-task .modal-footer .btn-save').click()", gone('modal-task')));
-      await rest(page);
-    }
-    line('open the task form (goal: median ≤ 16 ms)', summary(openForm));
-    line('save the form → next painted frame (goal ≤ 50 ms)', summary(saveForm));
-
-    const openDetail = [];
-    for (let i = 0; i < samples; i++) {
-      openDetail.push(await measure(page, `document.querySelectorAll('#view-matrix .task-card .tc-title')[${i * 3}].click()`, "() => !!document.getElementById('modal-detail')"));
-      await page.evaluate(() => document.querySelector('#modal-detail .modal-close').click());
-      await rest(page);
-    }
-    line('open the detail dialog (goal: median ≤ 16 ms)', summary(openDetail));
-
-    const openExport = [];
-    const download = [];
-    const importAll = [];
-    const importAlert = [];
-    const importOk = [];
-    const imported = [];
-    for (let i = 0; i < Math.min(samples, 3); i++) {
-      // Each import adds the whole list again; reload the stored 5,000 between samples.
-      if (i > 0) {
-        await page.evaluate((stored) => localStorage.setItem('vortak7_tasks', stored), JSON.stringify(tasks));
-        await page.reload();
-        await until(() => page.evaluate(() => !document.getElementById('boot') && !!document.querySelector('#view-matrix .task-card')), { timeout: 60_000, what: 'the reload' });
-        await closeReminders(page);
-        await page.waitForTimeout(1000);
-      }
-      openExport.push(await measure(page, "document.querySelector('button[title=\"Экспорт/Импорт данных\"]').click()", "() => !!document.querySelector('#modal-export textarea')"));
-      const [dl, took] = await Promise.all([
-        page.waitForEvent('download'),
-        measure(page, "[...document.querySelectorAll('#modal-export button')].find((b) => b.textContent.includes('СКАЧАТЬ')).click()", '() => true'),
-      ]);
-      download.push(took);
-      await dl.path();
-      const before = await page.evaluate(() => window.__dialogs.alerts.length);
-      // The text area holds the export of the current 5,000 tasks; importing it takes all of them.
-      importAll.push(await measure(page, "[...document.querySelectorAll('#modal-export button')].find((b) => b.textContent.includes('ЗАГРУЗИТЬ')).click()", gone('modal-export')));
-      const alert = await page.evaluate((n) => ({ ...window.__dialogs.alerts[n], start: window.__dialogs.lastStart }), before);
-      importOk.push(alert?.text === 'Данные успешно импортированы!');
-      importAlert.push(alert.at - alert.start);
-      imported.push(await page.evaluate(() => JSON.parse(localStorage.getItem('vortak7_tasks')).length))
-      await rest(page);
-    }
-    line('open export/import (builds the export text; goal ≤ 500 ms)', summary(openExport));
-    line(`export of ${taskCount} tasks: build, file download (goal ≤ 500 ms)`, summary(download));
-    line(`import of the same ${taskCount} tasks: click → success alert (goal ≤ 500 ms)`, summary(importAlert));
-    line('  … → next painted frame (dialog gone, cards added)', summary(importAll));
-    line('tasks stored after each import', imported.join(', '));
-    if (importOk.some((ok) => !ok)) console.log('  (note: an import did not report success)');
+    if (parts.includes('form')) await measureForm(page, samples);
+    if (parts.includes('detail')) await measureDetail(page, samples);
+    if (parts.includes('export')) await measureExportImport(page, tasks, taskCount, samples);
   } finally {
     await context.close();
   }
 }
 
+async function measureForm(page, samples) {
+  const openForm = [];
+  const saveForm = [];
+  for (let i = 0; i < samples; i++) {
+    openForm.push(await measure(page, "document.querySelector('.btn-add').click()", "() => !!document.getElementById('modal-task')"));
+    await page.fill('#task-title', `Замер ${i}`);
+    // Saving closes the form and appends the task: the frame after the form is gone.
+    saveForm.push(await measure(page, "document.querySelector('#modal-task .modal-footer .btn-save').click()", gone('modal-task')));
+    await rest(page);
+  }
+  line('open the task form (goal: median ≤ 16 ms)', summary(openForm));
+  line('save the form → next painted frame (goal ≤ 50 ms)', summary(saveForm));
+}
+
+async function measureDetail(page, samples) {
+
+  const openDetail = [];
+  for (let i = 0; i < samples; i++) {
+    openDetail.push(await measure(page, `document.querySelectorAll('#view-matrix .task-card .tc-title')[${i * 3}].click()`, "() => !!document.getElementById('modal-detail')"));
+    await page.evaluate(() => document.querySelector('#modal-detail .modal-close').click());
+    await rest(page);
+  }
+  line('open the detail dialog (goal: median ≤ 16 ms)', summary(openDetail));
+}
+
+async function measureExportImport(page, tasks, taskCount, samples) {
+
+  const openExport = [];
+  const download = [];
+  const importAll = [];
+  const importAlert = [];
+  const importOk = [];
+  const imported = [];
+  for (let i = 0; i < Math.min(samples, 3); i++) {
+    // Each import adds the whole list again; reload the stored 5,000 between samples.
+    if (i > 0) {
+      await page.evaluate((stored) => localStorage.setItem('vortak7_tasks', stored), JSON.stringify(tasks));
+      await page.reload();
+      await until(() => page.evaluate(() => !document.getElementById('boot') && !!document.querySelector('#view-matrix .task-card')), { timeout: 60_000, what: 'the reload' });
+      await closeReminders(page);
+      await page.waitForTimeout(1000);
+    }
+    openExport.push(await measure(page, "document.querySelector('button[title=\"Экспорт/Импорт данных\"]').click()", "() => !!document.querySelector('#modal-export textarea')"));
+    const [dl, took] = await Promise.all([
+      page.waitForEvent('download'),
+      measure(page, "[...document.querySelectorAll('#modal-export button')].find((b) => b.textContent.includes('СКАЧАТЬ')).click()", '() => true'),
+    ]);
+    download.push(took);
+    await dl.path();
+    const before = await page.evaluate(() => window.__dialogs.alerts.length);
+    // The text area holds the export of the current 5,000 tasks; importing it takes all of them.
+    importAll.push(await measure(page, "[...document.querySelectorAll('#modal-export button')].find((b) => b.textContent.includes('ЗАГРУЗИТЬ')).click()", gone('modal-export')));
+    const alert = await page.evaluate((n) => ({ ...window.__dialogs.alerts[n], start: window.__dialogs.lastStart }), before);
+    importOk.push(alert?.text === 'Данные успешно импортированы!');
+    importAlert.push(alert.at - alert.start);
+    imported.push(await page.evaluate(() => JSON.parse(localStorage.getItem('vortak7_tasks')).length))
+    await rest(page);
+  }
+  line('open export/import (builds the export text; goal ≤ 500 ms)', summary(openExport));
+  line(`export of ${taskCount} tasks: build, file download (goal ≤ 500 ms)`, summary(download));
+  line(`import of the same ${taskCount} tasks: click → success alert (goal ≤ 500 ms)`, summary(importAlert));
+  line('  … → next painted frame (dialog gone, cards added)', summary(importAll));
+  line('tasks stored after each import', imported.join(', '));
+  if (importOk.some((ok) => !ok)) console.log('  (note: an import did not report success)');
+}
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const { values: opts } = parseArgs({
-    options: { tasks: { type: 'string', default: '5000' }, samples: { type: 'string', default: '9' }, dist: { type: 'string' } },
+    options: {
+      tasks: { type: 'string', default: '5000' },
+      samples: { type: 'string', default: '9' },
+      dist: { type: 'string' },
+      parts: { type: 'string', default: 'form,detail,export' },
+    },
   });
   const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
   const dist = path.resolve(opts.dist ?? path.join(repoRoot, 'dist'));
@@ -158,7 +175,7 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const server = await startStaticServer({ root: dist });
   const browser = await launchChromium();
   try {
-    await measureDialogs({ browser, serverUrl: server.url, taskCount: Number(opts.tasks), samples: Number(opts.samples) });
+    await measureDialogs({ browser, serverUrl: server.url, taskCount: Number(opts.tasks), samples: Number(opts.samples), parts: opts.parts.split(',') });
   } finally {
     await browser.close();
     await server.close();

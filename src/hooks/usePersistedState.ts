@@ -1,4 +1,4 @@
-import { useEffect, useState, type Dispatch, type SetStateAction } from 'react'
+import { useEffect, useMemo, useState, type Dispatch, type SetStateAction } from 'react'
 import type { PreferenceSpec } from '../lib/preferences'
 import { readStored, writeStored } from '../lib/storage'
 import { PartlyUnreadable, keepUnreadable } from '../lib/unreadable'
@@ -55,5 +55,6 @@ export function usePersistedState<T>(
     writePreference(spec, value, report)
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the value itself triggers a write; the spec and the report are fixed for a key
   }, [value])
-  return [value, setValue]
+  // The same pair until the value changes, so what is handed it can be memoised.
+  return useMemo<[T, Dispatch<SetStateAction<T>>]>(() => [value, setValue], [value])
 }

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react'
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { selectReminderTasks } from '../lib/reminders'
 import { playReminderSound } from '../lib/sounds'
 import type { Task } from '../lib/task'
@@ -55,12 +55,9 @@ export function useReminders(tasks: readonly Task[], dialogs: Pick<Dialogs, 'ope
   const openReminders = useCallback(() => show({ kind: 'reminders' }), [show])
   const closeReminders = useCallback(() => close('reminders'), [close])
   const toggleSound = useCallback(() => setSoundEnabled((on) => !on), [])
-  return {
-    reminderTasks,
-    reminderOpen: dialogs.open.reminders !== undefined && reminderTasks.length > 0,
-    openReminders,
-    closeReminders,
-    soundEnabled,
-    toggleSound,
-  }
+  const reminderOpen = dialogs.open.reminders !== undefined && reminderTasks.length > 0
+  return useMemo(
+    () => ({ reminderTasks, reminderOpen, openReminders, closeReminders, soundEnabled, toggleSound }),
+    [reminderTasks, reminderOpen, openReminders, closeReminders, soundEnabled, toggleSound],
+  )
 }

@@ -1,4 +1,4 @@
-import { useCallback, useDeferredValue, useState } from 'react'
+import { useCallback, useDeferredValue, useMemo, useState } from 'react'
 import { filterTaskList } from '../lib/filterTasks'
 import type { Task } from '../lib/task'
 
@@ -24,5 +24,8 @@ export function useTaskFilter(customTags: readonly string[]): TaskFilterState {
     (list) => filterTaskList(list, { searchQuery: deferredQuery, activeFilter, customTags }),
     [deferredQuery, activeFilter, customTags],
   )
-  return { searchQuery, setSearchQuery, activeFilter, setActiveFilter, filterTasks }
+  return useMemo(
+    () => ({ searchQuery, setSearchQuery, activeFilter, setActiveFilter, filterTasks }),
+    [searchQuery, activeFilter, filterTasks],
+  )
 }

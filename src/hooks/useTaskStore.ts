@@ -1,4 +1,4 @@
-import { useCallback } from 'react'
+import { useCallback, useMemo } from 'react'
 import { insertAtPlace, type ListPlace } from '../lib/listPlace'
 import { tasksPref } from '../lib/preferences'
 import type { Task, TaskChanges, TaskFields } from '../lib/task'
@@ -83,5 +83,8 @@ export function useTaskStore(report?: SaveReport): TaskStore {
     [setTasks],
   )
 
-  return { tasks, addTask, addTasks, updateTask, deleteTask, restoreTask, toggleComplete, moveTask: updateTask }
+  return useMemo(
+    () => ({ tasks, addTask, addTasks, updateTask, deleteTask, restoreTask, toggleComplete, moveTask: updateTask }),
+    [tasks, addTask, addTasks, updateTask, deleteTask, restoreTask, toggleComplete],
+  )
 }

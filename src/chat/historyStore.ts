@@ -35,6 +35,18 @@ export type HistorySaveReport = (key: string, ok: boolean, retry?: () => void) =
  */
 export const SAVE_INTERVAL_MS = 250
 
+/**
+ * A change waits at least this long for its write, so the frame that draws
+ * it goes first (the write of a full history takes tens of milliseconds).
+ */
+export const SAVE_AFTER_FRAME_MS = 50
+
+/**
+ * During a burst writes take at most about this share of the time: the next
+ * write waits this many times as long as the last one took.
+ */
+export const SAVE_SPACING_FACTOR = 10
+
 function readDropped(): number {
   const n = Number(readStored(DROPPED_KEY))
   return Number.isSafeInteger(n) && n > 0 ? n : 0
@@ -58,12 +70,13 @@ export function createChatHistoryStore(report?: HistorySaveReport): ChatHistoryS
   let snapshot: HistorySnapshot = { messages: loaded.kept, dropped: readDropped() + loaded.dropped, at: Date.now() }
   const listeners = new Set<() => void>()
   let lastSave = -Infinity
+  let lastCost = 0
   let pending: ReturnType<typeof setTimeout> | null = null
 
   const save = (): void => {
     if (pending !== null) clearTimeout(pending)
     pending = null
-    lastSave = Date.now()
+    const started = Date.now()
     try {
       writeStored(HISTORY_KEY, JSON.stringify(snapshot.messages))
       writeStored(DROPPED_KEY, String(snapshot.dropped))
@@ -71,15 +84,19 @@ export function createChatHistoryStore(report?: HistorySaveReport): ChatHistoryS
       console.warn('Failed to save chat messages:', error)
       report?.(HISTORY_KEY, false, save)
       return
+    } finally {
+      lastSave = Date.now()
+      lastCost = lastSave - started
     }
     report?.(HISTORY_KEY, true)
   }
 
-  // Always after the current task, so a received line is drawn before its
-  // (up to a million characters long) write.
+  // Never in the task that received the line, so it is drawn before its (up
+  // to a million characters long) write, and spaced by what writes cost.
   const scheduleSave = (): void => {
     if (pending !== null) return
-    pending = setTimeout(save, Math.max(0, lastSave + SAVE_INTERVAL_MS - Date.now()))
+    const spacing = Math.max(SAVE_INTERVAL_MS, SAVE_SPACING_FACTOR * lastCost)
+    pending = setTimeout(save, Math.max(SAVE_AFTER_FRAME_MS, lastSave + spacing - Date.now()))
   }
 
   const publish = (next: HistorySnapshot): void => {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { DROPPED_KEY, HISTORY_KEY, MAX_HISTORY_CHARS, MAX_HISTORY_MESSAGES, type ChatMessage } from '../chatHistory'
-import { SAVE_INTERVAL_MS, createChatHistoryStore } from '../historyStore'
+import { SAVE_AFTER_FRAME_MS, SAVE_INTERVAL_MS, SAVE_SPACING_FACTOR, createChatHistoryStore } from '../historyStore'
 import { receivedRecord } from '../useChat'
 
 const line = (i: number, text: string): ChatMessage =>
@@ -51,7 +51,10 @@ describe('chat history store', () => {
     for (let i = 0; i < 50; i++) store.append(line(i, `m${i}`))
     const historyWrites = () => setItem.mock.calls.filter(([key]) => key === HISTORY_KEY).length
     expect(historyWrites()).toBe(0)
-    vi.advanceTimersByTime(0)
+    // Not in the task that appended: the frame that draws the line goes first.
+    vi.advanceTimersByTime(SAVE_AFTER_FRAME_MS - 1)
+    expect(historyWrites()).toBe(0)
+    vi.advanceTimersByTime(1)
     expect(historyWrites()).toBe(1)
     for (let i = 50; i < 60; i++) store.append(line(i, `m${i}`))
     vi.advanceTimersByTime(SAVE_INTERVAL_MS - 1)
@@ -59,6 +62,31 @@ describe('chat history store', () => {
     vi.advanceTimersByTime(1)
     expect(historyWrites()).toBe(2)
     expect(JSON.parse(localStorage.getItem(HISTORY_KEY)!)).toHaveLength(60)
+  })
+
+  it('slow writes are spaced by what they cost, and the last change is still written', () => {
+    vi.useFakeTimers()
+    const writeCost = 80
+    const setItem = Storage.prototype.setItem
+    const writes: number[] = []
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(function (this: Storage, key: string, value: string) {
+      if (key === HISTORY_KEY) {
+        writes.push(Date.now())
+        vi.setSystemTime(Date.now() + writeCost)
+      }
+      setItem.call(this, key, value)
+    })
+    const store = createChatHistoryStore()
+    // A line every 20 ms for three seconds.
+    for (let i = 0; i < 150; i++) {
+      store.append(line(i, `m${i}`))
+      vi.advanceTimersByTime(20)
+    }
+    vi.runOnlyPendingTimers()
+    const gaps = writes.slice(1).map((at, i) => at - writes[i])
+    expect(gaps.length).toBeGreaterThan(1)
+    for (const gap of gaps) expect(gap).toBeGreaterThanOrEqual(SAVE_SPACING_FACTOR * writeCost + writeCost)
+    expect(JSON.parse(localStorage.getItem(HISTORY_KEY)!)).toHaveLength(150)
   })
 
   it('an unreadable stored history is kept aside and replaced by an empty one', () => {
@@ -79,7 +107,7 @@ describe('chat history store', () => {
     })
     vi.advanceTimersByTime(SAVE_INTERVAL_MS)
     store.append(line(1, 'не потеряй'))
-    vi.advanceTimersByTime(0)
+    vi.advanceTimersByTime(SAVE_AFTER_FRAME_MS)
     expect(warn).toHaveBeenCalledWith('Failed to save chat messages:', expect.any(DOMException))
     expect(report).toHaveBeenLastCalledWith(HISTORY_KEY, false, expect.any(Function))
     expect(store.getSnapshot().messages).toHaveLength(1)

@@ -41,6 +41,13 @@ std::string message(std::size_t i) {
     return out;
 }
 
+// A message well above the size that goes to the socket unbuffered.
+std::string large_message(std::size_t i) {
+    std::string out = message(i);
+    while (out.size() < chat::kDirectWriteBytes * 3 + i) out += message(i);
+    return out;
+}
+
 class BufferedStreamTest : public ::testing::Test {
 protected:
     // A connected loopback pair: the buffered side and a plain peer.
@@ -75,6 +82,7 @@ protected:
     // loopback with the handshake done, both with small socket buffers so
     // that flushes are still at work when later frames are written.
     void connect_websockets() {
+        io_.restart();
         tcp::acceptor acceptor(io_, {asio::ip::address_v4::loopback(), 0});
         ws_client_.emplace(io_);
         ws_client_->next_layer().connect(acceptor.local_endpoint());
@@ -109,8 +117,11 @@ TEST_F(BufferedStreamTest, WritesArriveWholeAndInOrderAndTheIdleStreamKeepsNoBuf
         connect(capacity);
         std::vector<std::string> messages;
         std::string expected;
+        // Large messages among the small ones: sent straight from the
+        // caller's buffer when nothing waits, gathered behind a flush
+        // otherwise; either way in order.
         for (std::size_t i = 0; i < 300; ++i) {
-            messages.push_back(message(i));
+            messages.push_back(i % 25 == 3 || i % 25 == 4 ? large_message(i) : message(i));
             expected += messages.back();
         }
         write_all(messages);
@@ -250,32 +261,47 @@ TEST_F(BufferedStreamTest, ClosingSendsTheQueuedMessagesAndTheCloseFrameBeforeTe
 }
 
 TEST_F(BufferedStreamTest, TheCloseAnswerToAPeersCloseReachesThePeerBehindTheQueuedBytes) {
-    ASSERT_NO_FATAL_FAILURE(connect_websockets());
-    auto& client = *ws_client_;
-    auto& server = *ws_server_;
-
-    // A message that fits the write buffer, so its write is done at once,
-    // but whose bytes are still being flushed when the server answers the
-    // client's close: the answer goes behind them, and the socket is torn
-    // down only once it is out.
+    // A large message whose bytes are still on their way when the server
+    // answers the client's close: the answer goes behind them, and the
+    // socket is torn down only once it is out. Alone, the message is written
+    // straight from its own buffer; behind a small one still being flushed,
+    // it is gathered into the write buffer (and its write done at once).
     const std::string big(chat::kWriteBufferBytes - 100, 'x');
-    error_code write_ec, server_read_ec, client_close_ec;
-    bool client_closed = false;
-    server.async_write(asio::buffer(big), [&](error_code ec, std::size_t) { write_ec = ec; });
-    beast::flat_buffer server_buffer;
-    server.async_read(server_buffer, [&](error_code ec, std::size_t) { server_read_ec = ec; });
-    client.async_close(websocket::close_code::normal, [&](error_code ec) {
-        client_close_ec = ec;
-        client_closed = true;
-    });
-    io_.restart();
-    io_.run();
+    const std::vector<std::vector<std::string>> cases = {{big}, {message(1), big}};
+    for (const auto& sent : cases) {
+        SCOPED_TRACE(sent.size());
+        ASSERT_NO_FATAL_FAILURE(connect_websockets());
+        auto& client = *ws_client_;
+        auto& server = *ws_server_;
+        error_code write_ec, server_read_ec, client_close_ec;
+        bool client_closed = false;
+        std::size_t written = 0;
+        std::function<void()> write_next = [&] {
+            if (written == sent.size()) return;
+            server.async_write(asio::buffer(sent[written]), [&](error_code ec, std::size_t) {
+                if (ec) write_ec = ec;
+                ++written;
+                write_next();
+            });
+        };
+        write_next();
+        beast::flat_buffer server_buffer;
+        server.async_read(server_buffer, [&](error_code ec, std::size_t) { server_read_ec = ec; });
+        client.async_close(websocket::close_code::normal, [&](error_code ec) {
+            client_close_ec = ec;
+            client_closed = true;
+        });
+        io_.restart();
+        io_.run();
 
-    EXPECT_EQ(server_read_ec, websocket::error::closed);
-    ASSERT_TRUE(client_closed);
-    EXPECT_FALSE(client_close_ec) << "the server's close answer did not arrive: " << client_close_ec.message();
-    EXPECT_EQ(client.reason().code, websocket::close_code::normal);
-    EXPECT_EQ(server.next_layer().buffer_capacity(), 0u);
+        // The message's own write may end aborted once the close is answered
+        // (the peer is leaving); the answer must still reach the peer.
+        EXPECT_EQ(server_read_ec, websocket::error::closed);
+        ASSERT_TRUE(client_closed);
+        EXPECT_FALSE(client_close_ec) << "the server's close answer did not arrive: " << client_close_ec.message();
+        EXPECT_EQ(client.reason().code, websocket::close_code::normal);
+        EXPECT_EQ(server.next_layer().buffer_capacity(), 0u);
+    }
 }
 
 }  // namespace

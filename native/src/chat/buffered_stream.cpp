@@ -60,4 +60,14 @@ void BufferedStream::on_flushed(const std::shared_ptr<State>& state, error_code 
     }
 }
 
+// Nothing else was written meanwhile: the caller waited for this write.
+void BufferedStream::on_written_direct(const std::shared_ptr<State>& state, error_code ec) {
+    state->flushing = false;
+    if (ec && !state->error) state->error = ec;
+    if (state->drained_waiter) {
+        auto waiter = std::move(state->drained_waiter);
+        std::move(waiter)(state->error);
+    }
+}
+
 }  // namespace vortak::chat

@@ -17,6 +17,7 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/role.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 #include <boost/system/error_code.hpp>
@@ -30,6 +31,11 @@ namespace vortak::chat {
 
 // Bytes a connection may hold unsent before a write waits for the flush.
 inline constexpr std::size_t kWriteBufferBytes = 64 * 1024;
+// A write at least this large that finds nothing unsent goes to the socket
+// straight from the caller's buffers: copying it would gain no batching, and
+// large short-lived buffers (the join-time user lists) fragment the heap that
+// idle connections live in.
+inline constexpr std::size_t kDirectWriteBytes = 4 * 1024;
 
 class BufferedStream {
 public:
@@ -62,6 +68,8 @@ public:
     // Takes as many bytes as the pending buffer has room for and completes
     // (never inside this call); waits for the flush in flight only when the
     // buffer is full. A failed flush fails every later write with its error.
+    // A large write that finds nothing unsent is sent from `buffers` itself
+    // and completes once it is on the socket.
     template <class ConstBuffers, class Token>
     auto async_write_some(const ConstBuffers& buffers, Token&& token) {
         return boost::asio::async_initiate<Token, void(boost::system::error_code, std::size_t)>(
@@ -77,6 +85,9 @@ public:
                         .swap(state->space_waiter);
                     return;
                 }
+                if (!state->error && !state->flushing && state->pending.empty() &&
+                    boost::asio::buffer_size(data) >= kDirectWriteBytes)
+                    return write_direct(state, data, std::move(handler));
                 complete_write(state, data, std::move(handler));
             },
             token, state_, buffers);
@@ -122,6 +133,17 @@ private:
         boost::asio::post(state->socket.get_executor(), boost::asio::append(std::move(handler), state->error, taken));
     }
 
+    template <class ConstBuffers, class Handler>
+    static void write_direct(const std::shared_ptr<State>& state, const ConstBuffers& buffers, Handler handler) {
+        state->flushing = true;
+        boost::asio::async_write(state->socket, buffers,
+                                 [state, handler = std::move(handler)](boost::system::error_code ec,
+                                                                       std::size_t n) mutable {
+                                     on_written_direct(state, ec);
+                                     std::move(handler)(state->error, n);
+                                 });
+    }
+
     template <class ConstBuffers>
     static std::size_t take(State& state, const ConstBuffers& buffers) {
         std::size_t taken = 0;
@@ -142,6 +164,7 @@ private:
     static void release(State& state);
     static void start_flush(const std::shared_ptr<State>& state);
     static void on_flushed(const std::shared_ptr<State>& state, boost::system::error_code ec);
+    static void on_written_direct(const std::shared_ptr<State>& state, boost::system::error_code ec);
 
     std::shared_ptr<State> state_;
 };

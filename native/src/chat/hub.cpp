@@ -39,7 +39,10 @@ JoinOutcome Hub::join(const std::shared_ptr<Session>& session, const boost::asio
 
 void Hub::mark_named(const Session* session) {
     std::lock_guard guard(mutex_);
-    if (auto it = members_.find(session); it != members_.end()) it->second.named = true;
+    if (auto it = members_.find(session); it != members_.end() && !it->second.named) {
+        it->second.named = true;
+        named_.emplace(session, it->second.session);
+    }
 }
 
 void Hub::leave(const Session* session) {
@@ -47,6 +50,7 @@ void Hub::leave(const Session* session) {
     auto it = members_.find(session);
     if (it == members_.end()) return;
     const auto peer = it->second.peer;
+    if (it->second.named) named_.erase(session);
     members_.erase(it);
     if (auto count = per_address_.find(peer); count != per_address_.end()) {
         if (--count->second == 0) per_address_.erase(count);
@@ -91,10 +95,10 @@ void Hub::relay(const Session* from, const WsMessage& message) {
     std::vector<std::shared_ptr<Session>> targets;
     {
         std::lock_guard guard(mutex_);
-        targets.reserve(members_.size());
-        for (const auto& [key, member] : members_) {
-            if (!member.named || key == from) continue;
-            if (auto s = member.session.lock()) targets.push_back(std::move(s));
+        targets.reserve(named_.size());
+        for (const auto& [key, session] : named_) {
+            if (key == from) continue;
+            if (auto s = session.lock()) targets.push_back(std::move(s));
         }
     }
     if (targets.empty()) return;
@@ -131,6 +135,7 @@ void Hub::stop() {
         for (auto& [key, member] : members_)
             if (auto s = member.session.lock()) sessions.push_back(std::move(s));
         members_.clear();
+        named_.clear();
         per_address_.clear();
         capped_.clear();
     }

@@ -90,10 +90,11 @@ export async function measureChatView({ browser, serverUrl, samples = 15, viewpo
   try {
     await context.addInitScript(installChatProbes);
     const page = await context.newPage();
+    const history = chatHistory();
     await seedStorage(page, serverUrl, {
       vortak7_tasks: '[]',
       vortak7_username: 'Аня',
-      vortak7_chat_messages: JSON.stringify(chatHistory()),
+      vortak7_chat_messages: JSON.stringify(history),
       vortak7_network_mode: 'client',
       vortak7_server_ip: '127.0.0.1',
       vortak7_server_port: String(chatd.port),
@@ -103,9 +104,13 @@ export async function measureChatView({ browser, serverUrl, samples = 15, viewpo
 
     const firstDraw = [];
     for (let i = 0; i < Math.min(samples, 7); i++) {
+      // Drawn when the newest message is on show (the list opens at its end).
       firstDraw.push(
-        await page.evaluate(() =>
-          window.__chat.click('.nav-tab[data-view="chat"]', () => document.querySelectorAll('#view-chat .chat-msg').length >= 2000),
+        await page.evaluate((last) =>
+          window.__chat.click('.nav-tab[data-view="chat"]', () =>
+            [...document.querySelectorAll('#view-chat .chat-msg-text')].some((e) => e.textContent === last),
+          ),
+          history.at(-1).text,
         ),
       );
       await page.locator('.nav-tab[data-view="matrix"]').click();
@@ -120,7 +125,8 @@ export async function measureChatView({ browser, serverUrl, samples = 15, viewpo
     await page.waitForTimeout(1000);
 
     const peer = await peerContext.newPage();
-    await peer.goto(serverUrl + '/__peer__').catch(() => {});
+    // A plain file of the same origin: the peer is a bare socket, not a second document competing for the cores.
+    await peer.goto(serverUrl + '/favicon.svg');
     await peer.evaluate(
       (port) =>
         new Promise((resolve, reject) => {

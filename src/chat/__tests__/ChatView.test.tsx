@@ -1,4 +1,4 @@
-import { render, screen, within } from '@testing-library/react'
+import { act, render, screen, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { ChatView, type ChatViewProps } from '../ChatView'
@@ -100,6 +100,27 @@ describe('chat view', () => {
     localStorage.setItem('vortak7_chat_dropped', '12')
     renderChat({}, [stored('Аня', 'x')])
     expect(screen.getByRole('note')).toHaveTextContent('Старые сообщения удалены из истории: 12')
+  })
+
+  it('a long history draws its end and only the rows near it; a new line is drawn at once', () => {
+    const long = Array.from({ length: 2000 }, (_, i) => stored(i % 2 ? 'Аня' : 'Борис', `строка ${i}`, (2000 - i) / 100))
+    const { store } = renderChat({}, long)
+    const texts = () => [...document.querySelectorAll('.chat-msg-text')].map((e) => e.textContent)
+    expect(texts()).toContain('строка 1999')
+    expect(texts()).not.toContain('строка 0')
+    expect(texts().length).toBeLessThan(100)
+    act(() => store.append(stored('Борис', 'свежая')))
+    expect(texts().at(-1)).toBe('свежая')
+    expect(texts().length).toBeLessThan(100)
+  })
+
+  it('messages sharing an id in a stored history are each drawn', () => {
+    const error = vi.spyOn(console, 'error')
+    const twin = stored('Борис', 'раз')
+    renderChat({}, [twin, { ...twin, text: 'два' }])
+    expect([...document.querySelectorAll('.chat-msg-text')].map((e) => e.textContent)).toEqual(['раз', 'два'])
+    // React reports children sharing a key, and may drop or mix them up on the next change.
+    expect(error).not.toHaveBeenCalled()
   })
 
   it('the name field applies a trimmed, non-empty name', async () => {

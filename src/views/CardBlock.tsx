@@ -3,7 +3,7 @@ import { DraggableTaskCard } from '../dnd/DraggableTaskCard'
 import type { CardActions } from '../hooks/useCardActions'
 import { isOverdue } from '../lib/dates'
 import type { Task } from '../lib/task'
-import type { BlockRange } from './cardBlocks'
+import { sameEntries, type BlockRange } from './cardBlocks'
 
 export interface CardBlockProps {
   /** The whole list the block is part of; the block draws `range` of it. */
@@ -25,6 +25,16 @@ function CardBlockImpl({ list, start, end, overdueNow, actions }: CardBlockProps
   )
 }
 
-// A block whose list, range and moment are unchanged (the earlier blocks while
-// a long list is drawn batch by batch) is left alone.
-export const CardBlock = memo(CardBlockImpl)
+// A block whose own tasks, range and moment are unchanged is left alone: the
+// earlier blocks while a long list is drawn batch by batch, and every block
+// but the one holding a task that was edited or moved (the store's new list
+// gives every list a new array).
+export const CardBlock = memo(
+  CardBlockImpl,
+  (before, after) =>
+    before.start === after.start &&
+    before.end === after.end &&
+    before.overdueNow === after.overdueNow &&
+    before.actions === after.actions &&
+    sameEntries(before.list, after.list, before.start, before.end),
+)

@@ -21,3 +21,14 @@ export function blockRanges(length: number, count: number, size: number = BLOCK_
   for (let start = 0; start < end; start += size) ranges.push([start, Math.min(start + size, end)])
   return ranges
 }
+
+/**
+ * Whether entries [start, end) are the same objects in both lists. A store
+ * change gives every list a new array even when one task changed; a block
+ * whose own entries are all the same draws the same cards and is skipped.
+ */
+export function sameEntries<T>(before: readonly T[], after: readonly T[], start: number, end: number): boolean {
+  if (before === after) return true
+  for (let i = start; i < end; i++) if (before[i] !== after[i]) return false
+  return true
+}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { blockRanges } from '../cardBlocks'
+import { blockRanges, sameEntries } from '../cardBlocks'
 
 describe('blockRanges', () => {
   const list = Array.from({ length: 7 }, (_, i) => i)
@@ -19,5 +19,25 @@ describe('blockRanges', () => {
   it('refuses a block size that would never advance', () => {
     expect(() => blockRanges(list.length, 7, 0)).toThrow(RangeError)
     expect(() => blockRanges(list.length, 7, Number.NaN)).toThrow(RangeError)
+  })
+})
+
+describe('sameEntries', () => {
+  const [a, b, c, d, e] = ['a', 'b', 'c', 'd', 'e'].map((id) => ({ id }))
+  const list = [a, b, c, d, e]
+
+  it.each([
+    { what: 'the same array', after: list, start: 0, end: 5, same: true },
+    { what: 'a copy', after: [...list], start: 0, end: 5, same: true },
+    { what: 'an entry after the range replaced', after: [a, b, { ...c }, d, e], start: 0, end: 2, same: true },
+    { what: 'an entry before the range replaced', after: [{ ...a }, b, c, d, e], start: 2, end: 5, same: true },
+    { what: 'an entry inside the range replaced', after: [a, b, { ...c }, d, e], start: 2, end: 4, same: false },
+    { what: 'the last entry of the range replaced', after: [a, b, c, { ...d }, e], start: 2, end: 4, same: false },
+    { what: 'an entry removed before the range', after: [b, c, d, e], start: 2, end: 4, same: false },
+    { what: 'an entry added before the range', after: [e, a, b, c, d], start: 2, end: 4, same: false },
+    { what: 'an entry added after the range', after: [a, b, c, d, e, { id: 'f' }], start: 0, end: 5, same: true },
+    { what: 'an empty range', after: [], start: 0, end: 0, same: true },
+  ])('$what: same = $same', ({ after, start, end, same }) => {
+    expect(sameEntries(list, after, start, end)).toBe(same)
   })
 })

@@ -1,7 +1,7 @@
 import { memo, useMemo, type ReactElement } from 'react'
 import { EmptyState } from '../components/EmptyState'
 import type { CardActions } from '../hooks/useCardActions'
-import { useProgressiveCount } from '../hooks/useProgressiveCount'
+import { useRevealedCount } from '../hooks/useRevealedCount'
 import type { TaskFilter } from '../hooks/useTaskFilter'
 import type { Task } from '../lib/task'
 import { CardBlock } from './CardBlock'
@@ -21,8 +21,14 @@ interface QuadrantTasksProps {
   actions: CardActions
 }
 
+/**
+ * The cards of one quadrant. The page scrolls the matrix, so only the part of
+ * each list near the window is drawn, and scrolling down draws more: a search
+ * keystroke or a drag start then costs the cards near the viewport, not
+ * thousands.
+ */
 const QuadrantTasks = memo(function QuadrantTasks({ id, listed, overdueNow, filterKey, actions }: QuadrantTasksProps): ReactElement {
-  const { shown, generation } = useProgressiveCount(listed.length, filterKey)
+  const { shown, generation, sentinelRef } = useRevealedCount(listed.length, filterKey)
   return (
     <div className="q-tasks" id={`${id}-tasks`} key={generation}>
       {listed.length === 0 ? (
@@ -34,6 +40,7 @@ const QuadrantTasks = memo(function QuadrantTasks({ id, listed, overdueNow, filt
           <CardBlock key={start} list={listed} start={start} end={end} overdueNow={overdueNow} actions={actions} />
         ))
       )}
+      {shown < listed.length && <div className="card-list-more" ref={sentinelRef} aria-hidden="true" />}
     </div>
   )
 })

@@ -1,7 +1,7 @@
 import { act, render } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
-import { FIRST_BATCH } from '../../hooks/useProgressiveCount'
+import { FIRST_BATCH, NEXT_BATCH } from '../../hooks/useProgressiveCount'
 import { makeTask } from '../../test/factories'
 import { MatrixView } from '../MatrixView'
 import { BLOCK_SIZE } from '../cardBlocks'
@@ -140,5 +140,48 @@ describe('MatrixView with a long list', () => {
     expect(cardIds()).toHaveLength(FIRST_BATCH)
     drain()
     expect(cardIds()).toEqual(many.filter((t) => t.title.startsWith('odd')).map((t) => t.id))
+  })
+})
+
+describe('MatrixView near the window', () => {
+  // Stands in for the browser's observer: the test says when the end of a
+  // quadrant's drawn part comes into reach of the window.
+  const observers: { callback: IntersectionObserverCallback; root: Element | null; target?: Element }[] = []
+  beforeEach(() => {
+    observers.length = 0
+    vi.stubGlobal(
+      'IntersectionObserver',
+      class {
+        entry: (typeof observers)[number]
+        constructor(callback: IntersectionObserverCallback, options?: IntersectionObserverInit) {
+          this.entry = { callback, root: (options?.root as Element) ?? null }
+          observers.push(this.entry)
+        }
+        observe(target: Element) {
+          this.entry.target = target
+        }
+        disconnect() {
+          observers.splice(observers.indexOf(this.entry), 1)
+        }
+      },
+    )
+  })
+  afterEach(() => vi.unstubAllGlobals())
+
+  it('draws a first batch of a long quadrant and more only as its end comes into reach of the window', () => {
+    const many = Array.from({ length: 300 }, (_, i) => task(`t${i}`, 'q3'))
+    const { cardIds, count } = renderMatrix([task('short', 'q1'), ...many])
+    expect(count('q3')).toBe('300')
+    expect(cardIds('q3')).toEqual(many.slice(0, FIRST_BATCH).map((t) => t.id))
+    expect(cardIds('q1')).toEqual(['short'])
+    // One observer, for the one quadrant with more to draw, watching the window.
+    expect(observers).toHaveLength(1)
+    expect(observers[0].root).toBeNull()
+    const report = (isIntersecting: boolean) =>
+      act(() => observers[0].callback([{ isIntersecting } as IntersectionObserverEntry], {} as IntersectionObserver))
+    report(false)
+    expect(cardIds('q3')).toHaveLength(FIRST_BATCH)
+    report(true)
+    expect(cardIds('q3')).toEqual(many.slice(0, FIRST_BATCH + NEXT_BATCH).map((t) => t.id))
   })
 })

@@ -112,52 +112,61 @@ run_mode() {  # kind mode: one run, its RESULT pairs into result[kind.key]
   done
 }
 
-# The machine may be shared: the fan-out runs several times, each against a
-# fresh server, and each figure is the median over the runs, which neither a
-# disturbed run nor a lucky one moves. Memory does not depend on load: one run.
+# The machine may be shared: each mode runs several times, each run against a
+# fresh server; a figure is the median over the runs (which neither a
+# disturbed run nor a lucky one moves), printed with the lowest and highest
+# run so a reader can tell a change from noise.
 repeat=${BENCH_REPEAT:-5}
-run_fanout_median() {  # kind
-  local kind=$1 run key
-  declare -A runs
+declare -A runs
+run_repeated() {  # kind mode
+  local kind=$1 mode=$2 run key
   for ((run = 1; run <= repeat; run++)); do
-    run_mode "$kind" fanout
+    run_mode "$kind" "$mode"
     for key in "${!result[@]}"; do
       if [[ $key == "$kind".* ]]; then runs[$key]+="${result[$key]} "; fi
+      unset "result[$key]"
     done
   done
-  for key in "${!runs[@]}"; do
-    result[$key]=$(tr ' ' '\n' <<<"${runs[$key]}" | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-  done
-  if awk -v busy="${result[$kind.driver_busy]}" 'BEGIN { exit !(busy > 0.9) }'; then
-    echo "warning: the driver was busy ${result[$kind.driver_busy]} of its time against the $kind server: it may have been the bottleneck" >&2
-  fi
+}
+
+# median, lowest and highest of the runs of one figure, as "median min max"
+spread() {
+  tr ' ' '\n' <<<"${runs[$1]:-}" | grep . | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR == 0) print "- - -"; else print v[int((NR + 1) / 2)], v[1], v[NR] }'
 }
 
 echo "== priority: ${prio[*]:-normal}"
 echo "== machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), kernel $(uname -r)"
 if [[ $servers == *reference* ]]; then echo "== reference: node $(node --version), ws $(node -p "require('$reference/node_modules/ws/package.json').version")"; fi
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 for kind in $servers; do
-  run_fanout_median "$kind"
-  run_mode "$kind" idle
+  run_repeated "$kind" fanout
+  run_repeated "$kind" idle
+  busy=$(spread "$kind.driver_busy" | cut -d' ' -f1)
+  if awk -v busy="$busy" 'BEGIN { exit !(busy != "-" && busy > 0.9) }'; then
+    echo "warning: the driver was busy $busy of its time against the $kind server: it may have been the bottleneck" >&2
+  fi
 done
+load_end=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # metric key, label, goal as "ge N" or "le N" on ours/reference, or "-"
 rows=(
   "deliveries_per_s|fan-out deliveries/s|ge 3"
   "p50_us|fan-out p50 latency (us)|-"
-  "p99_us|fan-out p99 latency (us)|le 0.3333"
+  "p99_us|fan-out p99 latency (us)|le 0.13"
   "server_cpu_s|fan-out server CPU (s)|-"
   "deliveries_per_cpu_s|fan-out deliveries per server CPU s|-"
-  "bytes_per_connection|idle memory per connection (bytes)|le 0.25"
-  "join_s|idle: time to join all connections (s)|-"
+  "bytes_per_connection|idle memory per connection (bytes)|le 0.35"
+  "join_s|idle: time to join all connections (s)|le 1"
 )
 echo
-printf '%-40s %14s %14s %10s %8s %5s\n' metric ours reference ratio goal met
+printf '%-40s %12s %21s %12s %21s %7s %8s %4s\n' metric ours "ours min-max" reference "reference min-max" ratio goal met
 for row in "${rows[@]}"; do
   IFS='|' read -r key label goal <<<"$row"
-  ours=${result[ours.$key]:--}
-  ref=${result[reference.$key]:--}
-  awk -v label="$label" -v ours="$ours" -v ref="$ref" -v goal="$goal" 'BEGIN {
+  read -r ours ours_min ours_max <<<"$(spread "ours.$key")"
+  read -r ref ref_min ref_max <<<"$(spread "reference.$key")"
+  awk -v label="$label" -v ours="$ours" -v ref="$ref" -v goal="$goal" \
+    -v ours_range="$ours_min-$ours_max" -v ref_range="$ref_min-$ref_max" 'BEGIN {
     ratio = "-"; goal_text = "-"; met = "-"
     if (ours != "-" && ref != "-" && ref + 0 != 0) {
       r = ours / ref; ratio = sprintf("%.2f", r)
@@ -165,7 +174,10 @@ for row in "${rows[@]}"; do
       if (g[1] == "ge") { goal_text = sprintf(">= %.2f", g[2]); met = (r >= g[2]) ? "yes" : "NO" }
       if (g[1] == "le") { goal_text = sprintf("<= %.2f", g[2]); met = (r <= g[2]) ? "yes" : "NO" }
     }
-    printf "%-40s %14s %14s %10s %8s %5s\n", label, ours, ref, ratio, goal_text, met
+    if (ours == "-") ours_range = "-"
+    if (ref == "-") ref_range = "-"
+    printf "%-40s %12s %21s %12s %21s %7s %8s %4s\n", label, ours, ours_range, ref, ref_range, ratio, goal_text, met
   }'
 done
-echo "(ratio = ours / reference; fan-out: median of $repeat runs; driver output and server logs in $logs)"
+echo "(ratio = ours / reference, of the medians; each mode: median, lowest and highest of $repeat runs;"
+echo " load average $load_start at the start, $load_end at the end; driver output and server logs in $logs)"

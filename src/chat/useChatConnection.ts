@@ -1,19 +1,16 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react'
 import { invokeCommand } from '../lib/invokeCommand'
+import { createReceivedLog, type ReceivedMessages } from './receivedMessages'
 import { INITIAL_SERVER_STATUS, asChatLine, chatFrame, rosterOf, type ChatWire, type ServerStatus } from './wire'
 
 export const RECONNECT_DELAY_MS = 5000
 export const STATUS_POLL_MS = 2000
-/**
- * Received messages kept in memory. A peer may send without end; the chat
- * history keeps what the user reads, this list only the recent traffic.
- */
-export const RECEIVED_WINDOW = 2000
 
 export interface ChatConnection {
   isConnected: boolean
   users: string[]
-  messages: unknown[]
+  /** Every received message (see useReceivedMessages); a store, so traffic does not re-render the holder. */
+  received: ReceivedMessages
   serverStatus: ServerStatus
   error: string | null
   connect: (ip: string, port: number, name: string) => Promise<void>
@@ -51,7 +48,7 @@ function sameStatus(a: ServerStatus, b: ServerStatus): boolean {
 export function useChatConnection(options: ChatConnectionOptions = {}): ChatConnection {
   const [isConnected, setIsConnected] = useState(false)
   const [users, setUsers] = useState<string[]>([])
-  const [messages, setMessages] = useState<unknown[]>([])
+  const [received] = useState(createReceivedLog)
   const [serverStatus, setServerStatus] = useState<ServerStatus>(INITIAL_SERVER_STATUS)
   const [error, setError] = useState<string | null>(null)
 
@@ -83,11 +80,7 @@ export function useChatConnection(options: ChatConnectionOptions = {}): ChatConn
       return
     }
     console.log('[WS] Получено сообщение:', message)
-    setMessages((prev) => {
-      const kept = prev.length >= RECEIVED_WINDOW ? prev.slice(prev.length - RECEIVED_WINDOW + 1) : prev.slice()
-      kept.push(message)
-      return kept
-    })
+    received.push(message)
     const type = typeof message === 'object' && message !== null ? (message as { type?: unknown }).type : undefined
     const roster = rosterOf(message)
     switch (type) {
@@ -112,7 +105,7 @@ export function useChatConnection(options: ChatConnectionOptions = {}): ChatConn
         break
       }
     }
-  }, [])
+  }, [received])
 
   const cancelReconnect = useCallback(() => {
     if (timerRef.current !== null) clearTimeout(timerRef.current)
@@ -274,7 +267,7 @@ export function useChatConnection(options: ChatConnectionOptions = {}): ChatConn
   return {
     isConnected,
     users,
-    messages,
+    received,
     serverStatus,
     error,
     connect,

@@ -1,13 +1,21 @@
 import { act, renderHook } from '@testing-library/react'
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
+import { useReceivedMessages } from '../receivedMessages'
 import { useChatConnection } from '../useChatConnection'
 import type { ChatWire } from '../wire'
 import { installBridge } from './bridgeRecorder'
 import { startChatd, type RunningChatd } from './chatd'
 import { LONG, quietConsole, runWithChatd, waitFor } from './serverTestKit'
 
+// The connection's holder, counting its renders, and a reader of its received messages.
 function client(onChatLine?: (line: ChatWire) => void) {
-  return renderHook(() => useChatConnection({ onChatLine }))
+  const renders = { holder: 0 }
+  const hook = renderHook(() => {
+    renders.holder++
+    return useChatConnection({ onChatLine })
+  })
+  const reader = renderHook(() => useReceivedMessages(hook.result.current.received))
+  return Object.assign(hook, { renders, received: () => reader.result.current })
 }
 
 describe.runIf(runWithChatd)('useChatConnection against vortak7-chatd', () => {
@@ -40,8 +48,15 @@ describe.runIf(runWithChatd)('useChatConnection against vortak7-chatd', () => {
     await act(() => b.result.current.connect('127.0.0.1', server.port, 'Борис'))
     await waitFor(() => expect([...b.result.current.users].sort()).toEqual(['Аня', 'Борис']), LONG)
 
+    // Both roster messages of the greeting are in and drawn before counting.
+    await waitFor(() => expect(b.received().map((m) => (m as { type: string }).type)).toEqual(['user_joined', 'users_list']), LONG)
+    await act(async () => {})
+    const bRenders = b.renders.holder
     await act(() => a.result.current.sendMessage('привет, Борис'))
     await waitFor(() => expect(linesB.map((l) => [l.author, l.text])).toEqual([['Аня', 'привет, Борис']]), LONG)
+    // A received line reaches its readers without re-rendering the connection's holder.
+    await waitFor(() => expect(b.received().at(-1)).toMatchObject({ type: 'chat', text: 'привет, Борис' }), LONG)
+    expect(b.renders.holder).toBe(bRenders)
     await act(() => b.result.current.sendMessage('и тебе\nдве строки'))
     await waitFor(() => expect(linesA.map((l) => [l.author, l.text])).toEqual([['Борис', 'и тебе\nдве строки']]), LONG)
 
@@ -51,7 +66,7 @@ describe.runIf(runWithChatd)('useChatConnection against vortak7-chatd', () => {
     expect(JSON.parse(sent)).toMatchObject({ type: 'chat', author: 'Аня', text: 'привет, Борис' })
     expect(JSON.parse(sent).timestamp).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/)
     // Every received message is kept, of every type.
-    expect(a.result.current.messages.map((m) => (m as { type: string }).type)).toEqual(['user_joined', 'users_list', 'chat'])
+    expect(a.received().map((m) => (m as { type: string }).type)).toEqual(['user_joined', 'users_list', 'chat'])
 
     // Борис leaves: Аня's roster follows, her connection stays up.
     b.unmount()
@@ -91,7 +106,7 @@ describe.runIf(runWithChatd)('useChatConnection against vortak7-chatd', () => {
     await waitFor(() => expect(a.result.current.users).toContain('Новое'), LONG)
 
     await waitFor(
-      () => expect(watcher.result.current.messages).toContainEqual(expect.objectContaining({ type: 'user_left', name: 'Старое' })),
+      () => expect(watcher.received()).toContainEqual(expect.objectContaining({ type: 'user_left', name: 'Старое' })),
       LONG,
     )
     expect(a.result.current.isConnected).toBe(true)

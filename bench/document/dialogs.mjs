@@ -23,7 +23,8 @@ const summary = (values) => {
 };
 
 // In-page: run `act` and resolve with the time from just before it to the end
-// of the first frame after `done()` holds (checked on every DOM change).
+// of the first frame after `done()` holds (checked on every DOM change, and
+// every few milliseconds for what changes no markup, such as a field's value).
 function installDialogProbes() {
   const frameEnd = () =>
     new Promise((resolve) =>
@@ -44,9 +45,11 @@ function installDialogProbes() {
           if (finished) return;
           finished = true;
           observer.disconnect();
+          clearInterval(poll);
           frameEnd().then((t) => resolve(t - t0));
         };
         const observer = new MutationObserver(() => done() && finish());
+        const poll = setInterval(() => done() && finish(), 4);
         observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
         act();
         if (done()) finish();
@@ -118,6 +121,7 @@ async function measureDetail(page, samples) {
 async function measureExportImport(page, tasks, taskCount, samples) {
 
   const openExport = [];
+  const openExportFilled = [];
   const download = [];
   const importAll = [];
   const importAlert = [];
@@ -132,7 +136,29 @@ async function measureExportImport(page, tasks, taskCount, samples) {
       await closeReminders(page);
       await page.waitForTimeout(1000);
     }
-    openExport.push(await measure(page, "document.querySelector('button[title=\"Экспорт/Импорт данных\"]').click()", "() => !!document.querySelector('#modal-export textarea')"));
+    const opened = page.evaluate(() => {
+      const filled = new Promise((resolve) => {
+        const check = () => (document.querySelector('#modal-export textarea')?.value ? resolve(performance.now()) : setTimeout(check, 4));
+        check();
+      });
+      return window.__dialogs.measure(
+        () => document.querySelector('button[title="Экспорт/Импорт данных"]').click(),
+        () => !!document.querySelector('#modal-export textarea'),
+      ).then(async (shown) => {
+        const start = window.__dialogs.lastStart;
+        await filled;
+        // The frame that shows the text: the layout of the whole text is in it.
+        const end = await new Promise((resolve) => requestAnimationFrame(() => {
+          const ch = new MessageChannel();
+          ch.port1.onmessage = () => resolve(performance.now());
+          ch.port2.postMessage(null);
+        }));
+        return { shown, filled: end - start };
+      });
+    });
+    const { shown, filled } = await opened;
+    openExport.push(shown);
+    openExportFilled.push(filled);
     const [dl, took] = await Promise.all([
       page.waitForEvent('download'),
       measure(page, "[...document.querySelectorAll('#modal-export button')].find((b) => b.textContent.includes('СКАЧАТЬ')).click()", '() => true'),
@@ -148,7 +174,8 @@ async function measureExportImport(page, tasks, taskCount, samples) {
     imported.push(await page.evaluate(() => JSON.parse(localStorage.getItem('vortak7_tasks')).length))
     await rest(page);
   }
-  line('open export/import (builds the export text; goal ≤ 500 ms)', summary(openExport));
+  line('open export/import: the dialog painted', summary(openExport));
+  line('  … the text area holding the whole export painted', summary(openExportFilled));
   line(`export of ${taskCount} tasks: build, file download (goal ≤ 500 ms)`, summary(download));
   line(`import of the same ${taskCount} tasks: click → success alert (goal ≤ 500 ms)`, summary(importAlert));
   line('  … → next painted frame (dialog gone, cards added)', summary(importAll));

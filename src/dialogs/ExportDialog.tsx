@@ -1,9 +1,10 @@
-import { useState, type ChangeEvent, type ReactElement } from 'react'
+import type { ChangeEvent, ReactElement } from 'react'
 import { nativeBackups, type BackupSource } from '../lib/backups'
 import { EXPORT_MEDIA_TYPE, planImport, reindent, type ImportPlan } from '../lib/exportData'
 import { BackupList } from './BackupList'
 import { DialogFrame } from './DialogFrame'
 import { ArcDownIcon, DownloadIcon, UploadIcon } from './dialogIcons'
+import { useLargeText } from './useLargeText'
 
 export interface ExportDialogProps {
   /** A fresh export text of the current data, built anew on each call. */
@@ -45,8 +46,10 @@ export function ExportDialog({
   onClose,
   backups = nativeBackups,
 }: ExportDialogProps): ReactElement {
-  // The text area opens holding the current data.
-  const [text, setText] = useState(makeExportText)
+  // The text area opens holding the current data, written in right after
+  // the dialog is first painted: with thousands of tasks the browser's layout
+  // of that text takes seconds, and the dialog is shown first.
+  const { area, put: putText, read: readText, edited } = useLargeText(makeExportText)
 
   const chooseFile = async (e: ChangeEvent<HTMLInputElement>) => {
     const input = e.currentTarget
@@ -61,13 +64,13 @@ export function ExportDialog({
     }
     const indented = reindent(content)
     if (indented === null) window.alert(FILE_UNREADABLE)
-    else setText(indented)
+    else putText(indented)
     // The same file chosen again is read again.
     input.value = ''
   }
 
   const runImport = () => {
-    const result = planImport(text)
+    const result = planImport(readText())
     if (!result.ok) {
       window.alert(IMPORT_FAILED)
       return
@@ -105,11 +108,11 @@ export function ExportDialog({
         >
           📥 СКАЧАТЬ ФАЙЛ
         </button>
-        <button type="button" className="btn-cancel" onClick={() => setText(makeExportText())}>
+        <button type="button" className="btn-cancel" onClick={() => putText(makeExportText)}>
           📋 В БУФЕР ОБМЕНА
         </button>
       </div>
-      <BackupList source={backups} onChoose={setText} />
+      <BackupList source={backups} onChoose={putText} />
       <div className="guide-section">
         <h4 className="import-heading">
           <UploadIcon />
@@ -127,8 +130,8 @@ export function ExportDialog({
           className="form-textarea export-text"
           aria-label="JSON данные"
           placeholder="Или вставьте JSON данные сюда..."
-          value={text}
-          onChange={(e) => setText(e.target.value)}
+          ref={area}
+          onInput={edited}
         />
         <button type="button" className="btn-save import-run" onClick={runImport}>
           📤 ЗАГРУЗИТЬ ДАННЫЕ

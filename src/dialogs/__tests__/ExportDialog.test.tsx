@@ -1,13 +1,20 @@
-import { render, screen } from '@testing-library/react'
+import { act, render, screen, waitFor } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { ExportDialog } from '../ExportDialog'
 
 const textArea = () => screen.getByPlaceholderText('Или вставьте JSON данные сюда...') as HTMLTextAreaElement
 
-function open(makeExportText = vi.fn(() => '{\n  "tasks": []\n}')) {
+function show(makeExportText: () => string = vi.fn(() => '{\n  "tasks": []\n}')) {
   const props = { makeExportText, makeFileName: () => 'vortak-7-export-2026-03-05.json', onImport: vi.fn(), onClose: vi.fn() }
   render(<ExportDialog {...props} />)
+  return props
+}
+
+/** The dialog once its text area holds the export text, which arrives right after the first paint. */
+async function open(makeExportText?: () => string) {
+  const props = show(makeExportText)
+  await waitFor(() => expect(textArea().value).not.toBe(''))
   return props
 }
 
@@ -21,12 +28,32 @@ describe('export and import dialog', () => {
   it('opens holding the current export text; the refresh button replaces an edited text', async () => {
     const user = userEvent.setup()
     let n = 0
-    open(vi.fn(() => `{"n": ${++n}}`))
+    await open(vi.fn(() => `{"n": ${++n}}`))
     expect(textArea().value).toBe('{"n": 1}')
     await user.clear(textArea())
     await user.type(textArea(), 'правка')
     await user.click(screen.getByText('📋 В БУФЕР ОБМЕНА'))
-    expect(textArea().value).toBe('{"n": 2}')
+    await waitFor(() => expect(textArea().value).toBe('{"n": 2}'))
+  })
+
+  it('an edit made before the export text arrives is what the area keeps and imports', async () => {
+    const props = show(vi.fn(() => '{"tasks": [{"title": "экспорт"}]}'))
+    // The user's edit lands first; the export text must not overwrite it later.
+    act(() => {
+      textArea().value = '{"tasks": [{"title": "правка"}]}'
+      textArea().dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    await act(() => new Promise((resolve) => setTimeout(resolve, 100)))
+    expect(textArea().value).toBe('{"tasks": [{"title": "правка"}]}')
+    await userEvent.setup().click(screen.getByText('📤 ЗАГРУЗИТЬ ДАННЫЕ'))
+    expect(props.onImport).toHaveBeenCalledWith({ tasks: [expect.objectContaining({ title: 'правка' })] })
+  })
+
+  it('the import run before the export text arrives imports that text, not an empty area', async () => {
+    const props = show(vi.fn(() => '{"tasks": [{"title": "экспорт"}]}'))
+    act(() => screen.getByText('📤 ЗАГРУЗИТЬ ДАННЫЕ').click())
+    expect(alert).toHaveBeenCalledWith('Данные успешно импортированы!')
+    expect(props.onImport).toHaveBeenCalledWith({ tasks: [expect.objectContaining({ title: 'экспорт' })] })
   })
 
   it('downloads a fresh text through an object URL, released afterwards', async () => {
@@ -42,7 +69,7 @@ describe('export and import dialog', () => {
     vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
       clicks.push(this)
     })
-    const props = open()
+    const props = await open()
     await userEvent.setup({ advanceTimers: vi.advanceTimersByTime }).click(screen.getByText('📥 СКАЧАТЬ ФАЙЛ'))
     expect(props.makeExportText).toHaveBeenCalledTimes(2)
     expect(clicks[0].download).toBe('vortak-7-export-2026-03-05.json')
@@ -68,7 +95,7 @@ describe('export and import dialog', () => {
     ['a valid list', '{"tasks": [{"title": "a"}], "customTags": ["x"]}', true],
   ])('import of %s', async (_name, text, ok) => {
     const user = userEvent.setup()
-    const props = open()
+    const props = await open()
     await user.clear(textArea())
     // user.type treats braces and brackets as key names.
     await user.click(textArea())
@@ -81,7 +108,7 @@ describe('export and import dialog', () => {
 
   it('hands the checked plan to the application', async () => {
     const user = userEvent.setup()
-    const props = open()
+    const props = await open()
     await user.clear(textArea())
     await user.click(textArea())
     await user.paste('{"tasks": [{"title": "a", "id": "old"}], "customColumns": []}')
@@ -97,7 +124,7 @@ describe('export and import dialog', () => {
     ['a file that is not JSON leaves the text area', 'не json', '{\n  "tasks": []\n}', true],
   ])('%s', async (_name, content, shown, alerted) => {
     const user = userEvent.setup()
-    const props = open()
+    const props = await open()
     const file = new File([content], 'data.json', { type: 'application/json' })
     await user.upload(screen.getByLabelText('Файл для импорта'), file)
     await vi.waitFor(() => expect(textArea().value === shown && (alerted ? alert.mock.calls.length === 1 : true)).toBe(true))

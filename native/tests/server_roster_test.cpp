@@ -4,6 +4,11 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
+#include <list>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace vortak::test {
@@ -33,12 +38,25 @@ TEST_F(Greeting, WholeFirstTextIsTheNameEvenWhenItIsAChatMessage) {
     const auto port = start();
     const std::string json_name = R"({"type":"chat","author":"a","text":"t","timestamp":"z"})";
     const std::string odd_names[] = {json_name, " spaced ", "line\nbreak"};
+    // All stay connected: the last joiner's lists carry every odd name as
+    // it was greeted (quotes, spaces and the line break escaped in JSON).
+    std::list<WsClient> clients;
+    std::vector<std::string> expected_users;
     for (const auto& name : odd_names) {
-        WsClient client;
+        auto& client = clients.emplace_back();
         ASSERT_FALSE(client.connect(port));
         ASSERT_FALSE(client.send_text(name));
         auto joined = parse(client.read());
         EXPECT_EQ(joined.at("name"), boost::json::value(name));
+        expected_users.push_back(name);
+        std::sort(expected_users.begin(), expected_users.end());
+        auto list = parse(client.read());
+        for (const auto* frame : {&joined, &list}) {
+            std::vector<std::string> users;
+            for (const auto& user : frame->at("users").as_array()) users.emplace_back(user.as_string());
+            std::sort(users.begin(), users.end());
+            EXPECT_EQ(users, expected_users);
+        }
     }
     EXPECT_EQ(sink_->count_prefix("Сообщение от "), 0u);
     EXPECT_EQ(sink_->count_prefix("Подключился: " + json_name + " (127.0.0.1:"), 1u);

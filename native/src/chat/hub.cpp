@@ -3,7 +3,6 @@
 #include "chat/log.hpp"
 #include "chat/session.hpp"
 
-#include <boost/json/array.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/string.hpp>
 
@@ -111,18 +110,20 @@ void Hub::relay(const Session* from, const WsMessage& message) {
 std::optional<JoinFrames> Hub::join_frames(const std::string& name) {
     std::lock_guard guard(roster_mutex_);
     if (!roster_.valid || roster_.version != state_->roster_version()) {
-        auto [version, names] = state_->roster_snapshot();
-        boost::json::array users;
-        users.reserve(names.size());
-        for (auto& n : names) users.emplace_back(std::move(n));
-        std::string users_json = boost::json::serialize(users);
-        auto list = make_frame(R"({"type":"users_list","users":)" + users_json + "}");
+        auto roster = state_->roster_json();
+        std::string list_text = R"({"type":"users_list","users":)";
+        list_text.reserve(list_text.size() + roster.users.size() + 1);
+        list_text.append(roster.users).push_back('}');
+        auto list = make_frame(std::move(list_text));
         if (!list) return std::nullopt;
-        roster_ = RosterCache{version, true, std::move(users_json), std::move(*list), users.size()};
+        roster_ = RosterCache{roster.version, true, std::move(roster.users), std::move(*list), roster.count};
     }
     // The same bytes serialize(UserJoined{name, users}) gives.
-    auto joined = make_frame(R"({"type":"user_joined","name":)" + boost::json::serialize(boost::json::string(name)) +
-                             R"(,"users":)" + roster_.users_json + "}");
+    std::string joined_text = R"({"type":"user_joined","name":)";
+    joined_text.append(boost::json::serialize(boost::json::string(name))).append(R"(,"users":)");
+    joined_text.reserve(joined_text.size() + roster_.users_json.size() + 1);
+    joined_text.append(roster_.users_json).push_back('}');
+    auto joined = make_frame(std::move(joined_text));
     if (!joined) return std::nullopt;
     return JoinFrames{std::move(*joined), roster_.users_list, roster_.user_count};
 }

@@ -2,6 +2,8 @@
 
 #include "config/app_config.hpp"
 
+#include <boost/json/serializer.hpp>
+
 #include <algorithm>
 #include <random>
 #include <utility>
@@ -36,12 +38,23 @@ std::uint64_t SharedServerState::roster_version() {
     return roster_version_;
 }
 
-std::pair<std::uint64_t, std::vector<std::string>> SharedServerState::roster_snapshot() {
+SharedServerState::RosterJson SharedServerState::roster_json() {
     std::lock_guard guard(mutex_);
-    std::vector<std::string> names;
-    names.reserve(state_.clients.size());
-    for (const auto& [key, info] : state_.clients) names.push_back(info.name);
-    return {roster_version_, std::move(names)};
+    RosterJson out{roster_version_, "[", state_.clients.size()};
+    boost::json::serializer serializer;
+    char chunk[512];
+    bool first = true;
+    for (const auto& [key, info] : state_.clients) {
+        if (!first) out.users += ',';
+        first = false;
+        serializer.reset(boost::json::string_view(info.name));
+        while (!serializer.done()) {
+            const auto piece = serializer.read(chunk, sizeof chunk);
+            out.users.append(piece.data(), piece.size());
+        }
+    }
+    out.users += ']';
+    return out;
 }
 
 ServerId SharedServerState::new_server_id() {

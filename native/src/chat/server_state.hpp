@@ -68,8 +68,16 @@ public:
     std::vector<std::string> user_names();
     // Changes with every change of the roster.
     std::uint64_t roster_version();
-    // The roster's version with its names, read together.
-    std::pair<std::uint64_t, std::vector<std::string>> roster_snapshot();
+    // The roster as it is now, read together: its version, its names as a
+    // JSON array (in visiting order, the text boost::json::serialize gives
+    // for an array of them) and their count. Written straight from the
+    // roster, with no copy of the names on the way.
+    struct RosterJson {
+        std::uint64_t version = 0;
+        std::string users;
+        std::size_t count = 0;
+    };
+    RosterJson roster_json();
 
     // A name for a server task about to bind.
     ServerId new_server_id();

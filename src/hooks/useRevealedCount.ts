@@ -1,5 +1,13 @@
 import { useCallback, useEffect, useEffectEvent, useState } from 'react'
-import { FIRST_BATCH, NEXT_BATCH } from './useProgressiveCount'
+import { NEXT_BATCH } from './useProgressiveCount'
+
+/**
+ * The first batch: a little more than a column or a quadrant shows in the
+ * window. A search keystroke or a filter change draws this many per list
+ * before its first frame; the rest follow once that frame is out, as the
+ * observer reports the end in reach.
+ */
+export const FIRST_REVEALED = 16
 
 export interface RevealedCount {
   /** How many entries to draw now. */
@@ -24,15 +32,15 @@ export function useRevealedCount(
   restartKey: unknown,
   { scroller, marginPx = 800 }: { scroller?: (sentinel: HTMLElement) => Element | null; marginPx?: number } = {},
 ): RevealedCount {
-  const [limit, setLimit] = useState(FIRST_BATCH)
+  const [limit, setLimit] = useState(FIRST_REVEALED)
   const [generation, setGeneration] = useState(0)
   const [key, setKey] = useState(() => restartKey)
   let current = limit
   if (key !== restartKey) {
     setKey(() => restartKey)
-    setLimit(FIRST_BATCH)
+    setLimit(FIRST_REVEALED)
     setGeneration((g) => g + 1)
-    current = FIRST_BATCH
+    current = FIRST_REVEALED
   }
   const [sentinel, setSentinel] = useState<HTMLElement | null>(null)
   const sentinelRef = useCallback((element: HTMLElement | null) => setSentinel(element), [])

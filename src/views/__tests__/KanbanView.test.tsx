@@ -1,6 +1,8 @@
 import { act, fireEvent, render } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
+import { NEXT_BATCH } from '../../hooks/useProgressiveCount'
+import { FIRST_REVEALED } from '../../hooks/useRevealedCount'
 import { makeTask } from '../../test/factories'
 import { KanbanView } from '../KanbanView'
 
@@ -107,14 +109,14 @@ describe('KanbanView', () => {
       const many = Array.from({ length: 300 }, (_, i) => task(`t${i}`, 'review'))
       const { ids, count } = renderBoard(many)
       expect(count('review')).toBe('300')
-      expect(ids('review')).toHaveLength(40)
+      expect(ids('review')).toHaveLength(FIRST_REVEALED)
       expect(observers).toHaveLength(1)
       expect(observers[0].root).toHaveClass('kc-tasks')
       act(() => observers[0].callback([{ isIntersecting: true } as IntersectionObserverEntry], {} as IntersectionObserver))
-      expect(ids('review')).toHaveLength(120)
+      expect(ids('review')).toHaveLength(FIRST_REVEALED + NEXT_BATCH)
       expect(ids('review').slice(0, 3)).toEqual(['t0', 't1', 't2'])
       act(() => observers[0].callback([{ isIntersecting: false } as IntersectionObserverEntry], {} as IntersectionObserver))
-      expect(ids('review')).toHaveLength(120)
+      expect(ids('review')).toHaveLength(FIRST_REVEALED + NEXT_BATCH)
     })
   })
 })

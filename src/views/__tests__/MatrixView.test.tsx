@@ -1,7 +1,8 @@
 import { act, render } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
-import { FIRST_BATCH, NEXT_BATCH } from '../../hooks/useProgressiveCount'
+import { NEXT_BATCH } from '../../hooks/useProgressiveCount'
+import { FIRST_REVEALED } from '../../hooks/useRevealedCount'
 import { makeTask } from '../../test/factories'
 import { MatrixView } from '../MatrixView'
 import { BLOCK_SIZE } from '../cardBlocks'
@@ -85,7 +86,7 @@ describe('MatrixView with a long list', () => {
   it('draws a first batch at once and the rest in later batches, counting all from the start', () => {
     const { cardIds, drain, container } = renderGrowing(many, all)
     expect(container.querySelector('#q2-count')?.textContent).toBe('300')
-    expect(cardIds()).toHaveLength(FIRST_BATCH)
+    expect(cardIds()).toHaveLength(FIRST_REVEALED)
     drain()
     expect(cardIds()).toEqual(many.map((t) => t.id))
   })
@@ -137,7 +138,7 @@ describe('MatrixView with a long list', () => {
     drain()
     const odd = (list: readonly Task[]) => list.filter((t) => t.title.startsWith('odd'))
     update(many, odd)
-    expect(cardIds()).toHaveLength(FIRST_BATCH)
+    expect(cardIds()).toHaveLength(FIRST_REVEALED)
     drain()
     expect(cardIds()).toEqual(many.filter((t) => t.title.startsWith('odd')).map((t) => t.id))
   })
@@ -172,7 +173,7 @@ describe('MatrixView near the window', () => {
     const many = Array.from({ length: 300 }, (_, i) => task(`t${i}`, 'q3'))
     const { cardIds, count } = renderMatrix([task('short', 'q1'), ...many])
     expect(count('q3')).toBe('300')
-    expect(cardIds('q3')).toEqual(many.slice(0, FIRST_BATCH).map((t) => t.id))
+    expect(cardIds('q3')).toEqual(many.slice(0, FIRST_REVEALED).map((t) => t.id))
     expect(cardIds('q1')).toEqual(['short'])
     // One observer, for the one quadrant with more to draw, watching the window.
     expect(observers).toHaveLength(1)
@@ -180,8 +181,8 @@ describe('MatrixView near the window', () => {
     const report = (isIntersecting: boolean) =>
       act(() => observers[0].callback([{ isIntersecting } as IntersectionObserverEntry], {} as IntersectionObserver))
     report(false)
-    expect(cardIds('q3')).toHaveLength(FIRST_BATCH)
+    expect(cardIds('q3')).toHaveLength(FIRST_REVEALED)
     report(true)
-    expect(cardIds('q3')).toEqual(many.slice(0, FIRST_BATCH + NEXT_BATCH).map((t) => t.id))
+    expect(cardIds('q3')).toEqual(many.slice(0, FIRST_REVEALED + NEXT_BATCH).map((t) => t.id))
   })
 })

@@ -1,5 +1,4 @@
 import { useCallback, useEffect, useEffectEvent, useState } from 'react'
-import { NEXT_BATCH } from './useProgressiveCount'
 
 /**
  * The first batch: a little more than a column or a quadrant shows in the
@@ -8,6 +7,11 @@ import { NEXT_BATCH } from './useProgressiveCount'
  * observer reports the end in reach.
  */
 export const FIRST_REVEALED = 16
+/**
+ * Each further batch: small, so what is drawn stays close to what is in
+ * reach, and a batch drawn just before a keystroke delays it little.
+ */
+export const NEXT_REVEALED = 24
 
 export interface RevealedCount {
   /** How many entries to draw now. */
@@ -50,7 +54,7 @@ export function useRevealedCount(
   useEffect(() => {
     if (limit >= total) return
     if (typeof IntersectionObserver === 'undefined') {
-      const id = setTimeout(() => setLimit((l) => l + NEXT_BATCH), 0)
+      const id = setTimeout(() => setLimit((l) => l + NEXT_REVEALED), 0)
       return () => clearTimeout(id)
     }
     if (!sentinel) return
@@ -58,7 +62,7 @@ export function useRevealedCount(
     // batch reports again at once and asks for the next.
     const observer = new IntersectionObserver(
       (entries) => {
-        if (entries.some((e) => e.isIntersecting)) setLimit((l) => Math.max(l, Math.min(total, l + NEXT_BATCH)))
+        if (entries.some((e) => e.isIntersecting)) setLimit((l) => Math.max(l, Math.min(total, l + NEXT_REVEALED)))
       },
       { root: rootOf(sentinel), rootMargin: `${marginPx}px` },
     )

@@ -1,8 +1,7 @@
 import { act, fireEvent, render } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
-import { NEXT_BATCH } from '../../hooks/useProgressiveCount'
-import { FIRST_REVEALED } from '../../hooks/useRevealedCount'
+import { FIRST_REVEALED, NEXT_REVEALED } from '../../hooks/useRevealedCount'
 import { makeTask } from '../../test/factories'
 import { KanbanView } from '../KanbanView'
 
@@ -113,10 +112,10 @@ describe('KanbanView', () => {
       expect(observers).toHaveLength(1)
       expect(observers[0].root).toHaveClass('kc-tasks')
       act(() => observers[0].callback([{ isIntersecting: true } as IntersectionObserverEntry], {} as IntersectionObserver))
-      expect(ids('review')).toHaveLength(FIRST_REVEALED + NEXT_BATCH)
+      expect(ids('review')).toHaveLength(FIRST_REVEALED + NEXT_REVEALED)
       expect(ids('review').slice(0, 3)).toEqual(['t0', 't1', 't2'])
       act(() => observers[0].callback([{ isIntersecting: false } as IntersectionObserverEntry], {} as IntersectionObserver))
-      expect(ids('review')).toHaveLength(FIRST_REVEALED + NEXT_BATCH)
+      expect(ids('review')).toHaveLength(FIRST_REVEALED + NEXT_REVEALED)
     })
   })
 })

@@ -1,8 +1,7 @@
 import { act, render } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
-import { NEXT_BATCH } from '../../hooks/useProgressiveCount'
-import { FIRST_REVEALED } from '../../hooks/useRevealedCount'
+import { FIRST_REVEALED, NEXT_REVEALED } from '../../hooks/useRevealedCount'
 import { makeTask } from '../../test/factories'
 import { MatrixView } from '../MatrixView'
 import { BLOCK_SIZE } from '../cardBlocks'
@@ -183,6 +182,6 @@ describe('MatrixView near the window', () => {
     report(false)
     expect(cardIds('q3')).toHaveLength(FIRST_REVEALED)
     report(true)
-    expect(cardIds('q3')).toEqual(many.slice(0, FIRST_REVEALED + NEXT_BATCH).map((t) => t.id))
+    expect(cardIds('q3')).toEqual(many.slice(0, FIRST_REVEALED + NEXT_REVEALED).map((t) => t.id))
   })
 })

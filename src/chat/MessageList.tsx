@@ -13,21 +13,19 @@ export interface MessageListProps {
 }
 
 type Row =
-  | { key: string; kind: 'note'; dropped: number }
   | { key: string; kind: 'day'; label: string }
   | { key: string; kind: 'message'; message: ChatMessage }
 
 /** Before a row is measured: a day separator, a message of one or two lines. */
-const GUESS = { note: 40, day: 44, message: 90 }
+const GUESS = { day: 44, message: 90 }
 /** Drawn beyond the visible band on each side, in pixels. */
 const OVERSCAN_PX = 600
 /** The visible height assumed before the list is measured (or where nothing is laid out). */
 const UNMEASURED_VIEW_PX = 1200
 
-/** The let-go notice, then each day's separator followed by its messages. */
-function listRows(messages: readonly ChatMessage[], dropped: number, now: number): Row[] {
+/** Each day's separator followed by its messages. */
+function listRows(messages: readonly ChatMessage[], now: number): Row[] {
   const rows: Row[] = []
-  if (dropped > 0) rows.push({ key: 'note', kind: 'note', dropped })
   const seen = new Map<string, number>()
   for (const group of dayGroups(messages, now)) {
     rows.push({ key: `day:${group.label}`, kind: 'day', label: group.label })
@@ -60,12 +58,6 @@ const MessageItem = memo(function MessageItem({ message, own }: { message: ChatM
 
 function RowContent({ row, userName }: { row: Row; userName: string }): ReactElement {
   switch (row.kind) {
-    case 'note':
-      return (
-        <div className="chat-dropped" role="note">
-          Старые сообщения удалены из истории: {row.dropped}. Хранятся последние {MAX_HISTORY_MESSAGES} (не больше 1 млн символов).
-        </div>
-      )
     case 'day':
       return (
         <div className="chat-day-separator">
@@ -125,7 +117,7 @@ interface ScrollState {
  * shown from its end when opened and after every change.
  */
 export const MessageList = memo(function MessageList({ messages, dropped, userName, now }: MessageListProps): ReactElement {
-  const rows = useMemo(() => listRows(messages, dropped, now), [messages, dropped, now])
+  const rows = useMemo(() => listRows(messages, now), [messages, now])
   const { heights, measure } = useRowHeights()
   const scrollerRef = useRef<HTMLDivElement>(null)
   const rowsRef = useRef(rows)
@@ -181,7 +173,14 @@ export const MessageList = memo(function MessageList({ messages, dropped, userNa
   }, [])
 
   return (
-    <div className="chat-messages" ref={scrollerRef} onScroll={onScroll}>
+    <>
+      {/* Above the list, not in it: the list is shown from its end. */}
+      {dropped > 0 && (
+        <div className="chat-dropped" role="note">
+          Старые сообщения удалены из истории: {dropped}. Хранятся последние {MAX_HISTORY_MESSAGES} (не больше 1 млн символов).
+        </div>
+      )}
+      <div className="chat-messages" ref={scrollerRef} onScroll={onScroll}>
       {rows.length === 0 ? (
         <div className="chat-empty">
           <BubbleIcon size={48} />
@@ -199,6 +198,7 @@ export const MessageList = memo(function MessageList({ messages, dropped, userNa
         </>
       )}
       <div className="chat-end" />
-    </div>
+      </div>
+    </>
   )
 })

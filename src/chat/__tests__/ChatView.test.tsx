@@ -104,7 +104,10 @@ describe('chat view', () => {
 
   it('a long history draws its end and only the rows near it; a new line is drawn at once', () => {
     const long = Array.from({ length: 2000 }, (_, i) => stored(i % 2 ? 'Аня' : 'Борис', `строка ${i}`, (2000 - i) / 100))
+    localStorage.setItem('vortak7_chat_dropped', '5')
     const { store } = renderChat({}, long)
+    // The let-go notice shows although the list is drawn from its end.
+    expect(screen.getByRole('note')).toHaveTextContent('Старые сообщения удалены из истории: 5')
     const texts = () => [...document.querySelectorAll('.chat-msg-text')].map((e) => e.textContent)
     expect(texts()).toContain('строка 1999')
     expect(texts()).not.toContain('строка 0')

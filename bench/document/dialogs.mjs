@@ -96,15 +96,39 @@ export async function measureDialogs({ browser, serverUrl, taskCount = 5000, sam
 async function measureForm(page, samples) {
   const openForm = [];
   const saveForm = [];
+  const saveCounted = [];
   for (let i = 0; i < samples; i++) {
     openForm.push(await measure(page, "document.querySelector('.btn-add').click()", "() => !!document.getElementById('modal-task')"));
     await page.fill('#task-title', `Замер ${i}`);
-    // Saving closes the form and appends the task: the frame after the form is gone.
-    saveForm.push(await measure(page, "document.querySelector('#modal-task .modal-footer .btn-save').click()", gone('modal-task')));
+    // Saving closes the form and appends the task: the frame after the form is
+    // gone, and the frame after the matrix counts the new task.
+    const counted = page.evaluate(() => {
+      const total = () => [...document.querySelectorAll('.q-count')].reduce((sum, c) => sum + Number(c.textContent), 0);
+      const before = total();
+      return window.__dialogs.measure(
+        () => document.querySelector('#modal-task .modal-footer .btn-save').click(),
+        () => !document.getElementById('modal-task'),
+      ).then((formGone) => new Promise((resolve) => {
+        const start = window.__dialogs.lastStart;
+        const check = () => {
+          if (total() === before) return setTimeout(check, 4);
+          requestAnimationFrame(() => {
+            const ch = new MessageChannel();
+            ch.port1.onmessage = () => resolve([formGone, performance.now() - start]);
+            ch.port2.postMessage(null);
+          });
+        };
+        check();
+      }));
+    });
+    const [formGone, taskCounted] = await counted;
+    saveForm.push(formGone);
+    saveCounted.push(taskCounted);
     await rest(page);
   }
   line('open the task form (goal: median ≤ 16 ms)', summary(openForm));
   line('save the form → next painted frame (goal ≤ 50 ms)', summary(saveForm));
+  line('  … → the frame that counts the new task in the matrix', summary(saveCounted));
 }
 
 async function measureDetail(page, samples) {

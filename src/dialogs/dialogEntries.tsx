@@ -1,4 +1,4 @@
-import { useMemo, type ReactElement } from 'react'
+import { startTransition, useMemo, type ReactElement } from 'react'
 import { buildExportPayload, exportFileName, exportText, type ImportPlan } from '../lib/exportData'
 import { formFromTask, newTaskForm, withoutAbsent, type FormFields } from '../lib/taskForm'
 import { ColumnsDialog } from './ColumnsDialog'
@@ -36,9 +36,14 @@ export function TaskFormEntry({ dialog, tasks, store, preferences, drafts, onClo
   const initialForm = useMemo(() => (task ? formFromTask(task) : newTaskForm('preset' in dialog ? dialog.preset : undefined)), [dialog])
   if (dialog.taskId !== 'new' && !task) return null
   const save = (fields: FormFields) => {
-    if (dialog.taskId === 'new') store.addTask({ ...withoutAbsent(fields), completed: false })
-    else store.updateTask(dialog.taskId, fields)
+    // The form goes at once, in the next frame; the change of the list, which
+    // redraws a view of thousands of cards and writes them all to storage,
+    // follows as a transition right behind it.
     onClose()
+    startTransition(() => {
+      if (dialog.taskId === 'new') store.addTask({ ...withoutAbsent(fields), completed: false })
+      else store.updateTask(dialog.taskId, fields)
+    })
   }
   return (
     <TaskFormDialog

@@ -1,8 +1,9 @@
 import { act, fireEvent, render } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
 import { FIRST_REVEALED, NEXT_REVEALED } from '../../hooks/useRevealedCount'
 import { makeTask } from '../../test/factories'
+import { stubIntersectionObserver } from '../../test/intersectionObserverStub'
 import { KanbanView } from '../KanbanView'
 
 function task(id: string, status: string, fields: Partial<Task> = {}): Task {
@@ -82,27 +83,7 @@ describe('KanbanView', () => {
   describe('a long column', () => {
     // Stands in for the browser's observer: the test says when the end of
     // the drawn part comes into reach.
-    const observers: { callback: IntersectionObserverCallback; root: Element | null; target?: Element }[] = []
-    beforeEach(() => {
-      observers.length = 0
-      vi.stubGlobal(
-        'IntersectionObserver',
-        class {
-          entry: (typeof observers)[number]
-          constructor(callback: IntersectionObserverCallback, options?: IntersectionObserverInit) {
-            this.entry = { callback, root: (options?.root as Element) ?? null }
-            observers.push(this.entry)
-          }
-          observe(target: Element) {
-            this.entry.target = target
-          }
-          disconnect() {
-            observers.splice(observers.indexOf(this.entry), 1)
-          }
-        },
-      )
-    })
-    afterEach(() => vi.unstubAllGlobals())
+    const observers = stubIntersectionObserver()
 
     it('draws the part near the column\'s view and more as its end comes into reach', () => {
       const many = Array.from({ length: 300 }, (_, i) => task(`t${i}`, 'review'))

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
 import { FIRST_REVEALED, NEXT_REVEALED } from '../../hooks/useRevealedCount'
 import { makeTask } from '../../test/factories'
+import { stubIntersectionObserver } from '../../test/intersectionObserverStub'
 import { MatrixView } from '../MatrixView'
 import { BLOCK_SIZE } from '../cardBlocks'
 
@@ -146,27 +147,7 @@ describe('MatrixView with a long list', () => {
 describe('MatrixView near the window', () => {
   // Stands in for the browser's observer: the test says when the end of a
   // quadrant's drawn part comes into reach of the window.
-  const observers: { callback: IntersectionObserverCallback; root: Element | null; target?: Element }[] = []
-  beforeEach(() => {
-    observers.length = 0
-    vi.stubGlobal(
-      'IntersectionObserver',
-      class {
-        entry: (typeof observers)[number]
-        constructor(callback: IntersectionObserverCallback, options?: IntersectionObserverInit) {
-          this.entry = { callback, root: (options?.root as Element) ?? null }
-          observers.push(this.entry)
-        }
-        observe(target: Element) {
-          this.entry.target = target
-        }
-        disconnect() {
-          observers.splice(observers.indexOf(this.entry), 1)
-        }
-      },
-    )
-  })
-  afterEach(() => vi.unstubAllGlobals())
+  const observers = stubIntersectionObserver()
 
   it('draws a first batch of a long quadrant and more only as its end comes into reach of the window', () => {
     const many = Array.from({ length: 300 }, (_, i) => task(`t${i}`, 'q3'))

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState, type Dispatch, type SetStateAction } from 'react'
-import type { PreferenceSpec } from '../lib/preferences'
+import type { StoredPreference } from '../lib/preferences'
 import { readStored, writeStored } from '../lib/storage'
 import { PartlyUnreadable, keepUnreadable } from '../lib/unreadable'
 
@@ -14,30 +14,30 @@ export type SaveReport = (key: string, ok: boolean, retry?: () => void) => void
  * read (in whole or in part) is copied aside before the first write replaces
  * it, so nothing the user had is thrown away.
  */
-export function readPreference<T>(spec: PreferenceSpec<T>): T {
-  const raw = readStored(spec.key)
-  if (raw === null || raw === '') return spec.defaultValue()
+export function readPreference<T>(preference: StoredPreference<T>): T {
+  const raw = readStored(preference.key)
+  if (raw === null || raw === '') return preference.defaultValue()
   try {
-    return spec.parse(raw)
+    return preference.parse(raw)
   } catch (error) {
-    keepUnreadable(spec.key, raw)
-    return error instanceof PartlyUnreadable ? (error.value as T) : spec.defaultValue()
+    keepUnreadable(preference.key, raw)
+    return error instanceof PartlyUnreadable ? (error.value as T) : preference.defaultValue()
   }
 }
 
 /** Writes one value whole; logs and reports a failure instead of throwing. */
-export function writePreference<T>(spec: PreferenceSpec<T>, value: T, report?: SaveReport): boolean {
+export function writePreference<T>(preference: StoredPreference<T>, value: T, report?: SaveReport): boolean {
   try {
-    writeStored(spec.key, spec.serialize(value))
-    spec.afterWrite?.(value)
+    writeStored(preference.key, preference.serialize(value))
+    preference.afterWrite?.(value)
   } catch (error) {
-    const log = spec.logLevel === 'error' ? console.error : console.warn
-    if (spec.logError) log(spec.failureText, error)
-    else log(spec.failureText)
-    report?.(spec.key, false, () => writePreference(spec, value, report))
+    const log = preference.logLevel === 'error' ? console.error : console.warn
+    if (preference.logError) log(preference.failureText, error)
+    else log(preference.failureText)
+    report?.(preference.key, false, () => writePreference(preference, value, report))
     return false
   }
-  report?.(spec.key, true)
+  report?.(preference.key, true)
   return true
 }
 
@@ -47,13 +47,13 @@ export function writePreference<T>(spec: PreferenceSpec<T>, value: T, report?: S
  * malformed stored value with what was actually used).
  */
 export function usePersistedState<T>(
-  spec: PreferenceSpec<T>,
+  preference: StoredPreference<T>,
   report?: SaveReport,
 ): [T, Dispatch<SetStateAction<T>>] {
-  const [value, setValue] = useState<T>(() => readPreference(spec))
+  const [value, setValue] = useState<T>(() => readPreference(preference))
   useEffect(() => {
-    writePreference(spec, value, report)
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the value itself triggers a write; the spec and the report are fixed for a key
+    writePreference(preference, value, report)
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the value itself triggers a write; the preference and the report are fixed for a key
   }, [value])
   // The same pair until the value changes, so what is handed it can be memoised.
   return useMemo<[T, Dispatch<SetStateAction<T>>]>(() => [value, setValue], [value])

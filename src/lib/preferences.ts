@@ -9,7 +9,7 @@ export type NetworkMode = 'offline' | 'server' | 'client'
  * non-empty stored text and throws when it can't use it; the default then
  * applies.
  */
-export interface PreferenceSpec<T> {
+export interface StoredPreference<T> {
   key: string
   defaultValue: () => T
   parse: (raw: string) => T
@@ -48,7 +48,7 @@ export function applyTheme(darkMode: boolean): void {
   document.documentElement.setAttribute(THEME_ATTRIBUTE, darkMode ? 'dark' : 'light')
 }
 
-export const tasksPref: PreferenceSpec<Task[]> = {
+export const tasksPref: StoredPreference<Task[]> = {
   key: 'vortak7_tasks',
   defaultValue: () => buildDemoTasks(),
   parse: parseTaskList,
@@ -59,7 +59,7 @@ export const tasksPref: PreferenceSpec<Task[]> = {
 }
 
 /** A stored list of names, empty by default. */
-function nameListPref(key: string, failureText: string): PreferenceSpec<string[]> {
+function nameListPref(key: string, failureText: string): StoredPreference<string[]> {
   return {
     key,
     defaultValue: () => [],
@@ -75,7 +75,7 @@ export const tagsPref = nameListPref('vortak7_tags', 'Failed to save tags:')
 export const columnsPref = nameListPref('vortak7_columns', 'Failed to save columns:')
 
 /** Held as "dark mode on"; only the exact text "light" turns it off. */
-export const themePref: PreferenceSpec<boolean> = {
+export const themePref: StoredPreference<boolean> = {
   key: 'vortak7_theme',
   defaultValue: () => true,
   parse: (raw) => {
@@ -89,7 +89,7 @@ export const themePref: PreferenceSpec<boolean> = {
   afterWrite: applyTheme,
 }
 
-export const usernamePref: PreferenceSpec<string> = {
+export const usernamePref: StoredPreference<string> = {
   key: 'vortak7_username',
   defaultValue: () => '',
   parse: (raw) => raw,
@@ -101,7 +101,7 @@ export const usernamePref: PreferenceSpec<string> = {
 
 const NETWORK_MODES: readonly NetworkMode[] = ['offline', 'server', 'client']
 
-export const networkModePref: PreferenceSpec<NetworkMode> = {
+export const networkModePref: StoredPreference<NetworkMode> = {
   key: 'vortak7_network_mode',
   defaultValue: () => 'offline',
   parse: (raw) => {

@@ -6,7 +6,7 @@ import {
   tagsPref,
   themePref,
   usernamePref,
-  type PreferenceSpec,
+  type StoredPreference,
 } from '../../lib/preferences'
 import { usePersistedState } from '../usePersistedState'
 
@@ -15,7 +15,7 @@ afterEach(() => vi.restoreAllMocks())
 // Each preference with: what a stored text reads as, and what is written back
 // on the first render.
 const cases: {
-  spec: PreferenceSpec<unknown>
+  preference: StoredPreference<unknown>
   absent: { value: unknown; written: string }
   stored: { raw: string; value: unknown; written: string }[]
   change: unknown
@@ -23,7 +23,7 @@ const cases: {
   withError: boolean
 }[] = [
   {
-    spec: tagsPref as PreferenceSpec<unknown>,
+    preference: tagsPref as StoredPreference<unknown>,
     absent: { value: [], written: '[]' },
     stored: [
       { raw: '["ops","qa"]', value: ['ops', 'qa'], written: '["ops","qa"]' },
@@ -35,7 +35,7 @@ const cases: {
     withError: true,
   },
   {
-    spec: columnsPref as PreferenceSpec<unknown>,
+    preference: columnsPref as StoredPreference<unknown>,
     absent: { value: [], written: '[]' },
     stored: [
       { raw: '["testing"]', value: ['testing'], written: '["testing"]' },
@@ -46,7 +46,7 @@ const cases: {
     withError: true,
   },
   {
-    spec: themePref as PreferenceSpec<unknown>,
+    preference: themePref as StoredPreference<unknown>,
     absent: { value: true, written: 'dark' },
     stored: [
       { raw: 'light', value: false, written: 'light' },
@@ -58,7 +58,7 @@ const cases: {
     withError: true,
   },
   {
-    spec: usernamePref as PreferenceSpec<unknown>,
+    preference: usernamePref as StoredPreference<unknown>,
     absent: { value: '', written: '' },
     stored: [{ raw: 'Кардэлон', value: 'Кардэлон', written: 'Кардэлон' }],
     change: 'Ann',
@@ -66,7 +66,7 @@ const cases: {
     withError: false,
   },
   {
-    spec: networkModePref as PreferenceSpec<unknown>,
+    preference: networkModePref as StoredPreference<unknown>,
     absent: { value: 'offline', written: 'offline' },
     stored: [
       { raw: 'client', value: 'client', written: 'client' },
@@ -78,24 +78,24 @@ const cases: {
   },
 ]
 
-describe.each(cases)('preference $spec.key', ({ spec, absent, stored, change, warning, withError }) => {
+describe.each(cases)('preference $preference.key', ({ preference, absent, stored, change, warning, withError }) => {
   it('starts with the default on empty storage and writes it after the first render', () => {
-    const { result } = renderHook(() => usePersistedState(spec))
+    const { result } = renderHook(() => usePersistedState(preference))
     expect(result.current[0]).toEqual(absent.value)
-    expect(window.localStorage.getItem(spec.key)).toBe(absent.written)
+    expect(window.localStorage.getItem(preference.key)).toBe(absent.written)
   })
 
   it.each(stored)('reads $raw as $value and writes back $written', ({ raw, value, written }) => {
-    window.localStorage.setItem(spec.key, raw)
-    const { result } = renderHook(() => usePersistedState(spec))
+    window.localStorage.setItem(preference.key, raw)
+    const { result } = renderHook(() => usePersistedState(preference))
     expect(result.current[0]).toEqual(value)
-    expect(window.localStorage.getItem(spec.key)).toBe(written)
+    expect(window.localStorage.getItem(preference.key)).toBe(written)
   })
 
   it('logs the exact warning when a write fails and keeps the new value in memory', () => {
     const report = vi.fn()
-    const { result } = renderHook(() => usePersistedState(spec, report))
-    expect(report).toHaveBeenLastCalledWith(spec.key, true)
+    const { result } = renderHook(() => usePersistedState(preference, report))
+    expect(report).toHaveBeenLastCalledWith(preference.key, true)
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {})
     const quota = new DOMException('full', 'QuotaExceededError')
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
@@ -105,7 +105,7 @@ describe.each(cases)('preference $spec.key', ({ spec, absent, stored, change, wa
     expect(result.current[0]).toEqual(change)
     expect(warn).toHaveBeenCalledTimes(1)
     expect(warn.mock.calls[0]).toEqual(withError ? [warning, quota] : [warning])
-    expect(report).toHaveBeenLastCalledWith(spec.key, false, expect.any(Function))
+    expect(report).toHaveBeenLastCalledWith(preference.key, false, expect.any(Function))
   })
 })
 

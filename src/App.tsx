@@ -15,7 +15,6 @@ import { useNativeWindow } from './hooks/useNativeWindow'
 import { usePreferences } from './hooks/usePreferences'
 import { useReminders } from './hooks/useReminders'
 import { useSaveHealth } from './hooks/useSaveHealth'
-import { useShallowStable } from './hooks/useShallowStable'
 import { useTaskFilter } from './hooks/useTaskFilter'
 import { useTaskStore } from './hooks/useTaskStore'
 import { useUndoDelete } from './hooks/useUndoDelete'
@@ -78,11 +77,6 @@ export function App(): ReactElement {
     }),
     [show, toggleSound, setDarkMode, openNewTask],
   )
-  // The chat hands out fresh objects on every render; the workspace is
-  // memoised and takes them only when something in them changed.
-  const chatView = useShallowStable(chat.chatViewProps)
-  const networkStatus = useShallowStable(chat.networkProps.networkStatus)
-  const network = useShallowStable({ ...chat.networkProps, networkStatus })
 
   return (
     <>
@@ -102,8 +96,8 @@ export function App(): ReactElement {
         overdueNow={overdueNow}
         clock={clock}
         openNewTask={openNewTask}
-        chatView={chatView}
-        network={network}
+        chatView={chat.chatViewProps}
+        network={chat.networkProps}
       />
       <StatusBar
         counters={counters}

@@ -52,16 +52,13 @@ export function useChat({ userName: [userName, setUserName], networkMode: [mode,
     [connection.users, hostRoster],
   )
 
-  return {
-    connection,
-    chatViewProps: {
-      userName,
-      onUserNameChange: setUserName,
-      isConnected: connection.isConnected,
-      onSendMessage: connection.sendMessage,
-      history,
-      roster,
-    },
-    networkProps: controller,
-  }
+  // Stable while nothing in them changes: the views get them through the
+  // memoised part of the page.
+  const { isConnected, sendMessage } = connection
+  const chatViewProps = useMemo<ChatViewProps>(
+    () => ({ userName, onUserNameChange: setUserName, isConnected, onSendMessage: sendMessage, history, roster }),
+    [userName, setUserName, isConnected, sendMessage, history, roster],
+  )
+
+  return { connection, chatViewProps, networkProps: controller }
 }

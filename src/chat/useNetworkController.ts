@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react'
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react'
 import type { NetworkMode } from '../lib/preferences'
 import { readStored } from '../lib/storage'
 import {
@@ -114,22 +114,32 @@ export function useNetworkController({ connection, mode, setMode, userName }: Ne
   const onDisconnect = useCallback(() => disconnect(), [disconnect])
 
   const roster = Array.isArray(serverStatus.users) ? serverStatus.users.length : 0
-  const networkStatus: NetworkStatus = {
-    mode,
-    serverPort,
-    serverIP,
-    isConnected: mode === 'server' ? serverStatus.isRunning === true : isConnected,
-    // The host's own loopback connection is on the roster too; it is not a client.
-    connectedClients: mode === 'server' && isConnected ? Math.max(0, roster - 1) : roster,
-    ...(error ? { errorMessage: error } : {}),
-  }
+  const shownConnected = mode === 'server' ? serverStatus.isRunning === true : isConnected
+  // The host's own loopback connection is on the roster too; it is not a client.
+  const connectedClients = mode === 'server' && isConnected ? Math.max(0, roster - 1) : roster
+  // The same objects until something shown changes: the settings view sits in
+  // the memoised part of the page.
+  const networkStatus = useMemo<NetworkStatus>(
+    () => ({
+      mode,
+      serverPort,
+      serverIP,
+      isConnected: shownConnected,
+      connectedClients,
+      ...(error ? { errorMessage: error } : {}),
+    }),
+    [mode, serverPort, serverIP, shownConnected, connectedClients, error],
+  )
 
-  return {
-    networkStatus,
-    onNetworkModeChange: setMode,
-    onServerPortChange: setServerPort,
-    onServerIPChange: setServerIP,
-    onConnect,
-    onDisconnect,
-  }
+  return useMemo(
+    () => ({
+      networkStatus,
+      onNetworkModeChange: setMode,
+      onServerPortChange: setServerPort,
+      onServerIPChange: setServerIP,
+      onConnect,
+      onDisconnect,
+    }),
+    [networkStatus, setMode, onConnect, onDisconnect],
+  )
 }

@@ -43,7 +43,10 @@ describe('export and import dialog', () => {
       textArea().value = '{"tasks": [{"title": "правка"}]}'
       textArea().dispatchEvent(new Event('input', { bubbles: true }))
     })
-    await act(() => new Promise((resolve) => setTimeout(resolve, 100)))
+    // Past the moment the export text would have been written: the area fills
+    // at the start of the second frame after the dialog's first paint, and
+    // these frame callbacks queue behind the dialog's own.
+    await act(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))))
     expect(textArea().value).toBe('{"tasks": [{"title": "правка"}]}')
     await userEvent.setup().click(screen.getByText('📤 ЗАГРУЗИТЬ ДАННЫЕ'))
     expect(props.onImport).toHaveBeenCalledWith({ tasks: [expect.objectContaining({ title: 'правка' })] })

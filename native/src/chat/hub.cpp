@@ -26,7 +26,7 @@ JoinOutcome Hub::join(const std::shared_ptr<Session>& session, const boost::asio
             newly_capped = capped_.insert(peer).second;
         } else {
             ++count;
-            members_.emplace(session.get(), Member{session, peer, false});
+            members_.emplace(session.get(), Member{session, peer});
             return JoinOutcome::joined;
         }
     }
@@ -38,10 +38,7 @@ JoinOutcome Hub::join(const std::shared_ptr<Session>& session, const boost::asio
 
 void Hub::mark_named(const Session* session) {
     std::lock_guard guard(mutex_);
-    if (auto it = members_.find(session); it != members_.end() && !it->second.named) {
-        it->second.named = true;
-        named_.emplace(session, it->second.session);
-    }
+    if (auto it = members_.find(session); it != members_.end()) named_.try_emplace(session, it->second.session);
 }
 
 void Hub::leave(const Session* session) {
@@ -49,7 +46,7 @@ void Hub::leave(const Session* session) {
     auto it = members_.find(session);
     if (it == members_.end()) return;
     const auto peer = it->second.peer;
-    if (it->second.named) named_.erase(session);
+    named_.erase(session);
     members_.erase(it);
     if (auto count = per_address_.find(peer); count != per_address_.end()) {
         if (--count->second == 0) per_address_.erase(count);

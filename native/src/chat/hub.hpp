@@ -80,7 +80,6 @@ private:
     struct Member {
         std::weak_ptr<Session> session;
         boost::asio::ip::address peer;
-        bool named = false;
     };
 
     // The roster's names as a JSON array, with the UsersList frame made of it.
@@ -102,8 +101,9 @@ private:
 
     mutable std::mutex mutex_;
     std::unordered_map<const Session*, Member> members_;
-    // The named members alone, which a relay walks: connections still in
-    // their handshake (thousands, under a flood) cost a relay nothing.
+    // The named members, a subset of members_, which a relay walks:
+    // connections still in their handshake (thousands, under a flood) cost a
+    // relay nothing.
     std::unordered_map<const Session*, std::weak_ptr<Session>> named_;
     std::map<boost::asio::ip::address, std::size_t> per_address_;
     std::set<boost::asio::ip::address> capped_;  // addresses at their cap, logged once

@@ -16,7 +16,12 @@ export const NEXT_REVEALED = 24
 export interface RevealedCount {
   /** How many entries to draw now. */
   shown: number
-  /** Counts the restarts; the list's container is keyed on it (see useProgressiveCount). */
+  /**
+   * Counts the restarts (a new search or filter; a change of the list alone
+   * keeps what is drawn). Used as the key of the list's container, a restart
+   * replaces the whole drawn list at once, which costs far less than removing
+   * the cards one by one.
+   */
   generation: number
   /** Attach to an element placed after the drawn entries. */
   sentinelRef: (element: HTMLElement | null) => void

@@ -181,23 +181,23 @@ export const MessageList = memo(function MessageList({ messages, dropped, userNa
         </div>
       )}
       <div className="chat-messages" ref={scrollerRef} onScroll={onScroll}>
-      {rows.length === 0 ? (
-        <div className="chat-empty">
-          <BubbleIcon size={48} />
-          <div>ЧАТ ПУСТ // НАЧНИТЕ ОБЩЕНИЕ</div>
-        </div>
-      ) : (
-        <>
-          <div className="chat-rows-space" style={{ height: band.before }} />
-          {rows.slice(band.start, band.end).map((row) => (
-            <div key={row.key} className="chat-row" data-key={row.key} ref={measure}>
-              <RowContent row={row} userName={userName} />
-            </div>
-          ))}
-          <div className="chat-rows-space" style={{ height: band.after }} />
-        </>
-      )}
-      <div className="chat-end" />
+        {rows.length === 0 ? (
+          <div className="chat-empty">
+            <BubbleIcon size={48} />
+            <div>ЧАТ ПУСТ // НАЧНИТЕ ОБЩЕНИЕ</div>
+          </div>
+        ) : (
+          <>
+            <div className="chat-rows-space" style={{ height: band.before }} />
+            {rows.slice(band.start, band.end).map((row) => (
+              <div key={row.key} className="chat-row" data-key={row.key} ref={measure}>
+                <RowContent row={row} userName={userName} />
+              </div>
+            ))}
+            <div className="chat-rows-space" style={{ height: band.after }} />
+          </>
+        )}
+        <div className="chat-end" />
       </div>
     </>
   )

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, describe, test } from 'node:test';
 
 import { launch, makeDataHome, until, waitForDocument } from './lib/harness.mjs';
-import { click, closeWindow, pageAfterBoot as waitForBoot, storedTasks } from './lib/page.mjs';
+import { click, closeWindow, keyActions, pageAfterBoot as waitForBoot, reloadWith, storedTasks } from './lib/page.mjs';
 
 const CONTROL = '\uE009';
 
@@ -18,8 +18,7 @@ async function pressKeys(session, keys) {
   const actions = [];
   for (const key of keys) actions.push({ type: 'keyDown', value: key });
   for (const key of [...keys].reverse()) actions.push({ type: 'keyUp', value: key });
-  await session.performActions([{ type: 'key', id: 'keyboard', actions }]);
-  await session.releaseActions();
+  await keyActions(session, actions);
 }
 
 const shownTitles = (session) =>
@@ -66,7 +65,7 @@ describe('undo and backups in the program window', { timeout: 240000 }, () => {
     try {
       const { session } = first;
       await waitForDocument(session);
-      await session.execute('localStorage.setItem("vortak7_tasks", arguments[0]); location.reload(); return null;', JSON.stringify(TASKS));
+      await reloadWith(session, { vortak7_tasks: JSON.stringify(TASKS) });
       await pageAfterBoot(session);
       await clickInPage(session, '#view-matrix .task-card[data-id="t1"] .tc-btn.del');
       await until(() => exists(session, '#sb-undo'), { what: 'the undo offer' });

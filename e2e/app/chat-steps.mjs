@@ -2,20 +2,15 @@
 // program's storage, clicking through the document, typing a line, and
 // starting a host on a free port with a guest connected to it.
 import assert from 'node:assert/strict';
-import { setTimeout as sleep } from 'node:timers/promises';
 
 import { freePort, invoke, until, waitForDocument } from './lib/harness.mjs';
+import { reloadWith } from './lib/page.mjs';
 
 const BOOT_MS = 6000;
 
 // Puts entries into storage and starts the document again, so it starts from them.
 export async function restartWith(session, entries) {
-  await session.execute(
-    `for (const [k, v] of arguments[0]) localStorage.setItem(k, v); location.reload(); return null;`,
-    Object.entries(entries),
-  );
-  await sleep(500);
-  await waitForDocument(session);
+  await reloadWith(session, entries);
   await until(() => session.execute("return !document.getElementById('boot');"), {
     timeoutMs: BOOT_MS + 20_000,
     what: 'the boot screen to go',

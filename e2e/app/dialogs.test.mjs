@@ -7,13 +7,12 @@ import { join } from 'node:path';
 import { after, describe, test } from 'node:test';
 
 import { launch, makeDataHome, until, waitForDocument } from './lib/harness.mjs';
-import { click, closeWindow, pageAfterBoot, storedTasks } from './lib/page.mjs';
+import { click, closeWindow, keyActions, pageAfterBoot, reloadWith, storedTasks } from './lib/page.mjs';
 
 async function typeKeys(session, text) {
   const actions = [];
   for (const ch of text) actions.push({ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch });
-  await session.performActions([{ type: 'key', id: 'keyboard', actions }]);
-  await session.releaseActions();
+  await keyActions(session, actions);
 }
 
 // Every export file below `dir`, wherever the download landed.
@@ -39,7 +38,7 @@ describe('dialogs in the program window', { timeout: 180000 }, () => {
     try {
       const { session } = first;
       await waitForDocument(session);
-      await session.execute('localStorage.setItem("vortak7_tasks", "[]"); location.reload(); return null;');
+      await reloadWith(session, { vortak7_tasks: '[]' });
       await pageAfterBoot(session);
       await typeKeys(session, 'n');
       await until(() => session.execute('return document.activeElement?.id === "task-title";'), { what: 'the form with its title focused' });

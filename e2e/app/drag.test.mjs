@@ -6,6 +6,7 @@ import { rmSync } from 'node:fs';
 import { after, describe, test } from 'node:test';
 
 import { launch, makeDataHome, until, waitForDocument } from './lib/harness.mjs';
+import { pointerActions, reloadWith } from './lib/page.mjs';
 
 const task = {
   id: 'drag-me',
@@ -38,8 +39,7 @@ describe('drag and drop in the program window', { timeout: 180000 }, () => {
     try {
       const { session } = first;
       await waitForDocument(session);
-      await session.execute('localStorage.setItem("vortak7_tasks", arguments[0]); location.reload(); return null;', JSON.stringify([task]));
-      await waitForDocument(session);
+      await reloadWith(session, { vortak7_tasks: JSON.stringify([task]) });
       // The boot screen covers the page for six seconds.
       await until(() => session.execute('return !document.getElementById("boot") && !!document.querySelector("#q1-tasks [data-id=drag-me]");'), {
         timeoutMs: 20000,
@@ -53,22 +53,14 @@ describe('drag and drop in the program window', { timeout: 180000 }, () => {
       for (let i = 1; i <= 10; i++) {
         moves.push({ type: 'pointerMove', duration: 30, origin: 'viewport', x: Math.round(from.x + ((to.x - from.x) * i) / 10), y: Math.round(from.y + ((to.y - from.y) * i) / 10) });
       }
-      await session.performActions([
-        {
-          type: 'pointer',
-          id: 'mouse',
-          parameters: { pointerType: 'mouse' },
-          actions: [
-            { type: 'pointerMove', duration: 0, origin: 'viewport', x: from.x, y: from.y },
-            { type: 'pointerDown', button: 0 },
-            { type: 'pointerMove', duration: 50, origin: 'viewport', x: from.x + 10, y: from.y + 10 },
-            ...moves,
-            { type: 'pause', duration: 100 },
-            { type: 'pointerUp', button: 0 },
-          ],
-        },
+      await pointerActions(session, [
+        { type: 'pointerMove', duration: 0, origin: 'viewport', x: from.x, y: from.y },
+        { type: 'pointerDown', button: 0 },
+        { type: 'pointerMove', duration: 50, origin: 'viewport', x: from.x + 10, y: from.y + 10 },
+        ...moves,
+        { type: 'pause', duration: 100 },
+        { type: 'pointerUp', button: 0 },
       ]);
-      await session.releaseActions();
       await until(async () => (await storedTask(session))?.quadrant === 'q4', { timeoutMs: 10000, what: 'the task stored in q4' });
       const moved = await storedTask(session);
       assert.deepEqual([moved.priority, moved.status, moved.completed], ['critical', 'review', false]);

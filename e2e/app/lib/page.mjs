@@ -1,6 +1,7 @@
-// Steps the real-window tests take in the program's page: pointer clicks made
-// through WebDriver actions, the stored task list, the page after the boot
-// screen, and closing the window the way its close button does.
+// Steps the real-window tests take in the program's page: pointer and key
+// input through WebDriver actions, reloading with stored entries, the stored
+// task list, the page after the boot screen, and closing the window the way
+// its close button does.
 import { isAlive } from './processes.mjs';
 import { until, waitForDocument } from './harness.mjs';
 
@@ -11,22 +12,55 @@ export const centreOf = (session, selector) =>
     selector,
   );
 
+// One sequence of mouse actions as WebDriver input, so GTK and WebKit see a
+// real pointer; the input state is released after it.
+export async function pointerActions(session, actions) {
+  await session.performActions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
+  await session.releaseActions();
+}
+
+// One sequence of key actions as WebDriver input; the keys are released after it.
+export async function keyActions(session, actions) {
+  await session.performActions([{ type: 'key', id: 'keyboard', actions }]);
+  await session.releaseActions();
+}
+
 // A click as the pointer makes it, so GTK and WebKit see a real press.
 export async function click(session, selector) {
   const at = await centreOf(session, selector);
-  await session.performActions([
-    {
-      type: 'pointer',
-      id: 'mouse',
-      parameters: { pointerType: 'mouse' },
-      actions: [
-        { type: 'pointerMove', duration: 0, origin: 'viewport', x: at.x, y: at.y },
-        { type: 'pointerDown', button: 0 },
-        { type: 'pointerUp', button: 0 },
-      ],
-    },
+  await pointerActions(session, [
+    { type: 'pointerMove', duration: 0, origin: 'viewport', x: at.x, y: at.y },
+    { type: 'pointerDown', button: 0 },
+    { type: 'pointerUp', button: 0 },
   ]);
-  await session.releaseActions();
+}
+
+// Puts entries into local storage and loads the document again. The entries
+// are written once more as the old document goes, so a start-up write of its
+// own that was still due (its first list write, say) cannot replace them.
+// Returns once the new document is there: the old one is marked, so a probe
+// that reaches it before the reload cannot be taken for the new one.
+export async function reloadWith(session, entries) {
+  await session.execute(
+    `const put = () => { for (const [k, v] of arguments[0]) localStorage.setItem(k, v); };
+     put();
+     addEventListener('pagehide', put);
+     window.__replaced = true;
+     location.reload();
+     return null;`,
+    Object.entries(entries),
+  );
+  const loaded = 'return window.__replaced !== true && document.readyState === "complete" && !!window.__NATIVE__ && !!document.getElementById("root")?.childElementCount;';
+  await until(
+    async () => {
+      try {
+        return await session.execute(loaded);
+      } catch {
+        return false; // the page is between documents
+      }
+    },
+    { timeoutMs: 20000, what: 'the document loaded again' },
+  );
 }
 
 export const storedTasks = async (session) =>

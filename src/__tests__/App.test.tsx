@@ -1,4 +1,4 @@
-import { act, render, screen, within } from '@testing-library/react'
+import { act, render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { StrictMode } from 'react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
@@ -275,7 +275,7 @@ describe('deleting from a card', () => {
     await user.click(document.querySelector('[data-id="a"] .tc-btn.del') as Element)
     expect(confirm).toHaveBeenCalledWith('Удалить задачу?')
     expect(shownCards()).toEqual(left)
-    expect(JSON.parse(window.localStorage.getItem('vortak7_tasks') ?? '')).toHaveLength(left.length)
+    await waitFor(() => expect(JSON.parse(window.localStorage.getItem('vortak7_tasks') ?? '')).toHaveLength(left.length))
   })
 })
 

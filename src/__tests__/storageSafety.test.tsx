@@ -1,4 +1,4 @@
-import { act, render, screen } from '@testing-library/react'
+import { act, render, screen, waitFor } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { StrictMode } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
@@ -68,7 +68,8 @@ describe('the save warning', () => {
     broken = false
     // Only the task list changes; tags, columns, theme, name and mode do not.
     await userEvent.setup().click(document.querySelector('.task-card[data-id="a"] .tc-check')!)
-    expect(screen.queryByText('⚠ ОШИБКА СОХРАНЕНИЯ ДАННЫХ')).toBeNull()
+    // The list's write comes a little after the change.
+    await waitFor(() => expect(screen.queryByText('⚠ ОШИБКА СОХРАНЕНИЯ ДАННЫХ')).toBeNull())
     expect(JSON.parse(stored('vortak7_tasks')!)[0].completed).toBe(true)
     expect(stored('vortak7_tags')).toBe('[]')
     expect(stored('vortak7_columns')).toBe('[]')

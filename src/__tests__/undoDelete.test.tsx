@@ -45,7 +45,14 @@ function renderApp(tasks: Task[] = TASKS, columns: string[] = []) {
   )
 }
 
-const stored = (key = 'vortak7_tasks') => JSON.parse(window.localStorage.getItem(key) ?? 'null')
+// The task list is written a little after a change, and at once as the page
+// goes; the page going is what lets a check read it without moving the clock.
+const stored = (key = 'vortak7_tasks') => {
+  act(() => {
+    window.dispatchEvent(new Event('pagehide'))
+  })
+  return JSON.parse(window.localStorage.getItem(key) ?? 'null')
+}
 const undoButton = () => screen.queryByRole('button', { name: '↶ ОТМЕНИТЬ' })
 const deleteFromCard = (id: string) =>
   fireEvent.click(document.querySelector(`#view-matrix .task-card[data-id="${id}"] .tc-btn.del`) as Element)

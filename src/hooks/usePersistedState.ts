@@ -1,4 +1,5 @@
-import { useEffect, useMemo, useState, type Dispatch, type SetStateAction } from 'react'
+import { useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react'
+import { createDeferredWrite, type DeferredWriteTiming } from '../lib/deferredWrite'
 import type { StoredPreference } from '../lib/preferences'
 import { readStored, writeStored } from '../lib/storage'
 import { PartlyUnreadable, keepUnreadable } from '../lib/unreadable'
@@ -25,8 +26,17 @@ export function readPreference<T>(preference: StoredPreference<T>): T {
   }
 }
 
-/** Writes one value whole; logs and reports a failure instead of throwing. */
-export function writePreference<T>(preference: StoredPreference<T>, value: T, report?: SaveReport): boolean {
+/**
+ * Writes one value whole; logs and reports a failure instead of throwing. The
+ * retry handed over on a failure writes this same value again unless `retry`
+ * says otherwise (one that writes whatever is latest by then).
+ */
+export function writePreference<T>(
+  preference: StoredPreference<T>,
+  value: T,
+  report?: SaveReport,
+  retry: () => void = () => writePreference(preference, value, report),
+): boolean {
   try {
     writeStored(preference.key, preference.serialize(value))
     preference.afterWrite?.(value)
@@ -34,27 +44,77 @@ export function writePreference<T>(preference: StoredPreference<T>, value: T, re
     const log = preference.logLevel === 'error' ? console.error : console.warn
     if (preference.logError) log(preference.failureText, error)
     else log(preference.failureText)
-    report?.(preference.key, false, () => writePreference(preference, value, report))
+    report?.(preference.key, false, retry)
     return false
   }
   report?.(preference.key, true)
   return true
 }
 
+export interface PersistOptions {
+  /**
+   * Writes after a change wait and are merged, as this says, instead of
+   * going out before the frame that shows the change (a large value). A
+   * waiting write still goes out when the page is hidden or left, or the
+   * component goes.
+   */
+  deferWrites?: DeferredWriteTiming
+}
+
 /**
  * State read once from storage at the first render and written back whole
- * after every change (and once after the first render, which also replaces a
- * malformed stored value with what was actually used).
+ * after every change (and at once after the first render, which also
+ * replaces a malformed stored value with what was actually used).
  */
 export function usePersistedState<T>(
   preference: StoredPreference<T>,
   report?: SaveReport,
+  options: PersistOptions = {},
 ): [T, Dispatch<SetStateAction<T>>] {
   const [value, setValue] = useState<T>(() => readPreference(preference))
+  const written = useRef(false)
+  // Fixed for the life of the component, as the preference and the report are.
+  const [deferred] = useState(() => {
+    const timing = options.deferWrites
+    if (!timing) return null
+    // Its retry writes whatever is latest then, not the value that failed.
+    const writer = createDeferredWrite(
+      value,
+      (latest: T) => writePreference(preference, latest, report, writer.writeNow),
+      timing,
+    )
+    return writer
+  })
+
   useEffect(() => {
-    writePreference(preference, value, report)
+    if (!deferred) writePreference(preference, value, report)
+    else {
+      deferred.schedule(value)
+      // The start-up write stays immediate: it is not in the way of any
+      // interaction, and an unreadable stored value was kept aside already.
+      if (!written.current) deferred.writeNow()
+    }
+    written.current = true
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the value itself triggers a write; the preference and the report are fixed for a key
   }, [value])
+
+  useEffect(() => {
+    if (!deferred) return
+    const flush = (): void => deferred.flush()
+    const flushWhenHidden = (): void => {
+      if (document.visibilityState === 'hidden') deferred.flush()
+    }
+    window.addEventListener('pagehide', flush)
+    window.addEventListener('beforeunload', flush)
+    document.addEventListener('visibilitychange', flushWhenHidden)
+    return () => {
+      window.removeEventListener('pagehide', flush)
+      window.removeEventListener('beforeunload', flush)
+      document.removeEventListener('visibilitychange', flushWhenHidden)
+      deferred.flush()
+    }
+  }, [deferred])
+
   // The same pair until the value changes, so what is handed it can be memoised.
   return useMemo<[T, Dispatch<SetStateAction<T>>]>(() => [value, setValue], [value])
 }

@@ -1,4 +1,5 @@
 import { useCallback, useMemo } from 'react'
+import { TASK_LIST_WRITE_TIMING } from '../lib/deferredWrite'
 import { insertAtPlace, type ListPlace } from '../lib/listPlace'
 import { tasksPref } from '../lib/preferences'
 import type { Task, TaskChanges, TaskFields } from '../lib/task'
@@ -29,13 +30,17 @@ function mergeInto(tasks: Task[], id: string, changes: TaskChanges): Task[] {
   })
 }
 
+const persistOptions = { deferWrites: TASK_LIST_WRITE_TIMING }
+
 /**
  * The task list, loaded from storage at the first render and written back
- * whole after every change. Every operation works on the latest list, so
- * several operations within one event apply in order.
+ * whole shortly after changes: thousands of tasks take longer to write than
+ * a frame lasts, so the write waits until the change has been drawn (and
+ * goes out at once when the page is hidden or closed). Every operation works
+ * on the latest list, so several operations within one event apply in order.
  */
 export function useTaskStore(report?: SaveReport): TaskStore {
-  const [tasks, setTasks] = usePersistedState(tasksPref, report)
+  const [tasks, setTasks] = usePersistedState(tasksPref, report, persistOptions)
 
   const addTask = useCallback(
     (fields: TaskFields): Task => {

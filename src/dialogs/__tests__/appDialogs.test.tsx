@@ -1,4 +1,4 @@
-import { render, screen, waitFor } from '@testing-library/react'
+import { act, render, screen, waitFor } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { StrictMode } from 'react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
@@ -18,7 +18,13 @@ function renderApp(tasks: Task[], columns: string[] = []) {
   )
 }
 
-const stored = (): Task[] => JSON.parse(window.localStorage.getItem('vortak7_tasks') ?? '[]')
+// The task list is written a little after a change, and at once as the page goes.
+const stored = (): Task[] => {
+  act(() => {
+    window.dispatchEvent(new Event('pagehide'))
+  })
+  return JSON.parse(window.localStorage.getItem('vortak7_tasks') ?? '[]')
+}
 const card = (id: string) => document.querySelector(`#view-matrix .task-card[data-id="${CSS.escape(id)}"]`)
 
 describe('dialogs in the application', () => {

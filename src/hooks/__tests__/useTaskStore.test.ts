@@ -1,5 +1,5 @@
 import { act, renderHook } from '@testing-library/react'
-import { afterEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Task } from '../../lib/task'
 import { useTaskStore } from '../useTaskStore'
 
@@ -58,6 +58,15 @@ describe('useTaskStore start-up', () => {
 })
 
 describe('useTaskStore operations', () => {
+  // A change reaches storage a little after it; this lets that time pass.
+  beforeEach(() => {
+    vi.useFakeTimers()
+  })
+  afterEach(() => {
+    vi.useRealTimers()
+  })
+  const written = () => act(() => vi.advanceTimersByTime(2_000))
+
   const start = () => {
     window.localStorage.setItem(KEY, '[]')
     return renderHook(() => useTaskStore())
@@ -69,6 +78,7 @@ describe('useTaskStore operations', () => {
     act(() => {
       added = result.current.addTask({ ...newFields, id: 'forged', createdAt: '1999-01-01T00:00:00.000Z' })
     })
+    written()
     expect(added?.id).not.toBe('forged')
     expect(added?.id).toMatch(/^[0-9a-z]+_[0-9a-z]{0,5}$/)
     expect(added?.createdAt).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/)
@@ -83,6 +93,7 @@ describe('useTaskStore operations', () => {
       id = result.current.addTask({ ...newFields, dueDate: '2026-03-07', dueTime: '18:00' }).id
     })
     act(() => result.current.updateTask(id, { dueDate: undefined, title: 'Changed' }))
+    written()
     const raw = window.localStorage.getItem(KEY) ?? ''
     expect(raw).not.toContain('dueDate')
     expect(stored()[0]).toMatchObject({ title: 'Changed', dueTime: '18:00' })
@@ -95,8 +106,10 @@ describe('useTaskStore operations', () => {
       id = result.current.addTask({ ...newFields, status: 'review' }).id
     })
     act(() => result.current.toggleComplete(id))
+    written()
     expect(stored()[0]).toMatchObject({ completed: true, status: 'review' })
     act(() => result.current.toggleComplete(id))
+    written()
     expect(stored()[0]).toMatchObject({ completed: false, status: 'review' })
   })
 
@@ -116,6 +129,7 @@ describe('useTaskStore operations', () => {
       result.current.moveTask(b.id, { quadrant: 'q1' })
       result.current.deleteTask(a.id)
     })
+    written()
     expect(stored()).toEqual([expect.objectContaining({ title: 'B', quadrant: 'q1', completed: false })])
   })
 
@@ -135,6 +149,7 @@ describe('useTaskStore operations', () => {
     const { result } = start()
     const setItem = vi.spyOn(Storage.prototype, 'setItem')
     act(() => result.current.deleteTask('nope'))
+    written()
     expect(setItem).toHaveBeenCalledWith(KEY, '[]')
   })
 
@@ -150,6 +165,7 @@ describe('useTaskStore operations', () => {
     act(() => {
       result.current.addTask({ ...newFields, title: 'A' })
     })
+    written()
     expect(error).toHaveBeenCalledWith('Failed to save tasks:', quota)
     expect(report).toHaveBeenLastCalledWith(KEY, false, expect.any(Function))
     expect(result.current.tasks).toHaveLength(1)
@@ -159,6 +175,7 @@ describe('useTaskStore operations', () => {
     act(() => {
       result.current.addTask({ ...newFields, title: 'B' })
     })
+    written()
     expect(stored().map((t) => t.title)).toEqual(['A', 'B'])
     expect(report).toHaveBeenLastCalledWith(KEY, true)
   })

@@ -1,12 +1,17 @@
 import { act, renderHook } from '@testing-library/react'
-import { describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { TaskFields } from '../../lib/task'
 import { useTaskStore } from '../useTaskStore'
 
 const fields = (title: string): TaskFields => ({ title, priority: 'low', status: 'backlog', quadrant: 'q4', tags: [], completed: false })
 
 describe('adding many tasks at once', () => {
+  afterEach(() => {
+    vi.useRealTimers()
+  })
+
   it('appends them all in one change, in order, each with its own id', () => {
+    vi.useFakeTimers()
     window.localStorage.setItem('vortak7_tasks', JSON.stringify([{ ...fields('old'), id: 'old', createdAt: '2026-01-01T00:00:00.000Z' }]))
     const { result } = renderHook(() => useTaskStore())
     const many = Array.from({ length: 20_000 }, (_, i) => fields(`t${i}`))
@@ -22,6 +27,7 @@ describe('adding many tasks at once', () => {
     expect(new Set(list.map((t) => t.id)).size).toBe(20_002)
     expect(list[20_001].id).not.toBe('x')
     expect(list[20_001].createdAt).toMatch(/^\d{4}-\d{2}-\d{2}T/)
+    act(() => vi.advanceTimersByTime(2_000))
     expect(JSON.parse(window.localStorage.getItem('vortak7_tasks')!)).toHaveLength(20_002)
   })
 })

@@ -3,12 +3,17 @@
 #include "shell/window_icon.hpp"
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <utility>
 
 namespace vortak::shell {
 
 namespace {
+
+// How long the page has for its beforeunload handlers (which write what is
+// still unsaved) before the window goes without it.
+constexpr std::chrono::milliseconds kPageCloseLimit{5000};
 
 constexpr std::array<std::pair<std::string_view, WindowOperation>, 5> kOperationNames{{
     {"minimize", WindowOperation::minimize},
@@ -72,6 +77,8 @@ MainWindow::MainWindow(WebKitWebContext* context, WebKitSettings* settings,
     // Runs before WebKit's own handler: a drag started by the page needs the
     // press that led to it, or the window jumps to where the pointer is.
     g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+    // A close, from the page or the desktop, lets the page finish first.
+    g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 #ifdef VORTAK_AUTOMATION
@@ -116,6 +123,7 @@ void MainWindow::perform(WindowOperation op) {
             gtk_window_maximize(window);
         break;
     case WindowOperation::close:
+        // Goes through delete-event, as the desktop's close does.
         gtk_window_close(window);
         break;
     case WindowOperation::start_dragging:
@@ -136,11 +144,32 @@ gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer
     return FALSE;  // the page still gets the press
 }
 
+gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* window = static_cast<MainWindow*>(self);
+    // Asked again while the page is still closing: the default handler
+    // destroys the window now.
+    if (window->close_deadline_.pending()) return FALSE;
+    window->close_deadline_.start(kPageCloseLimit, on_close_overdue, self);
+    // Runs the page's beforeunload handlers, then emits the view's close.
+    webkit_web_view_try_close(window->view_);
+    return TRUE;
+}
+
+gboolean MainWindow::on_close_overdue(gpointer self) {
+    auto* window = static_cast<MainWindow*>(self);
+    window->close_deadline_.fired();
+    if (auto alive = window->alive_.lock()) gtk_widget_destroy(alive.get());
+    return G_SOURCE_REMOVE;
+}
+
 void MainWindow::on_view_close(WebKitWebView*, gpointer self) {
     if (auto window = static_cast<MainWindow*>(self)->alive_.lock())
         gtk_widget_destroy(window.get());
 }
 
-void MainWindow::on_destroy(GtkWidget*, gpointer) { gtk_main_quit(); }
+void MainWindow::on_destroy(GtkWidget*, gpointer self) {
+    static_cast<MainWindow*>(self)->close_deadline_.cancel();
+    gtk_main_quit();
+}
 
 }  // namespace vortak::shell

@@ -4,6 +4,7 @@
 
 #include "config/app_config.hpp"
 #include "shell/gobject_ptr.hpp"
+#include "shell/timeout_source.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -24,7 +25,8 @@ std::optional<WindowOperation> parse_window_operation(std::string_view name) noe
 class MainWindow {
 public:
     // Builds the window and its web view (hidden until show()). Closing the
-    // window, from the page or the desktop, ends the GTK main loop.
+    // window, from the page or the desktop, asks the page first (its
+    // beforeunload handlers run) and then ends the GTK main loop.
     MainWindow(WebKitWebContext* context, WebKitSettings* settings,
                const config::WindowOptions& options);
     ~MainWindow();
@@ -49,14 +51,19 @@ private:
     };
 
     static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_close_overdue(gpointer self);
     static void on_view_close(WebKitWebView*, gpointer self);
-    static void on_destroy(GtkWidget*, gpointer);
+    static void on_destroy(GtkWidget*, gpointer self);
 
     GObjectPtr<WebKitUserContentManager> content_;
     GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list
     WebKitWebView* view_ = nullptr;  // owned by the window
     WeakRef<GtkWidget> alive_;  // null once the window is destroyed
     ButtonPress last_press_;
+    // Runs while the page is being asked to close; a page that does not
+    // answer in time (hung or crashed web process) is closed anyway.
+    TimeoutSource close_deadline_;
 };
 
 }  // namespace vortak::shell

@@ -15,6 +15,7 @@ import { launchChromium, seedStorage, until } from '../../e2e/browser/harness.mj
 import { startStaticServer } from '../../e2e/browser/static-server.mjs';
 import { chatdAvailable, chatdPath, startChatd } from '../../e2e/lib/chatd.mjs';
 import { median } from './trace-analysis.mjs';
+import { printFrameFloors } from './frame-floor.mjs';
 
 const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : 'n/a');
 const line = (label, value) => console.log(`  ${label.padEnd(52)} ${value}`);
@@ -153,6 +154,7 @@ export async function measureChatView({ browser, serverUrl, samples = 15, viewpo
       await page.waitForTimeout(300);
     }
     line('received line → its painted frame (goal ≤ 16 ms median)', summary(received));
+    await printFrameFloors(page, line);
 
     // Typing: each keystroke's event → the end of the frame showing it.
     await page.locator('.chat-input').click();

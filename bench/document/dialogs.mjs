@@ -13,6 +13,7 @@ import { launchChromium, seedStorage, until } from '../../e2e/browser/harness.mj
 import { startStaticServer } from '../../e2e/browser/static-server.mjs';
 import { generateTasks } from './generate-tasks.mjs';
 import { median } from './trace-analysis.mjs';
+import { printFrameFloors } from './frame-floor.mjs';
 import { closeReminders } from './close-reminders.mjs';
 
 const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : 'n/a');
@@ -85,6 +86,7 @@ export async function measureDialogs({ browser, serverUrl, taskCount = 5000, sam
   console.log(`\n(e) dialogs: ${taskCount} tasks; click → end of the next frame showing the effect`);
   const { context, page } = await bootedPage(browser, serverUrl, tasks);
   try {
+    if (parts.includes('form') || parts.includes('detail')) await printFrameFloors(page, line);
     if (parts.includes('form')) await measureForm(page, samples);
     if (parts.includes('detail')) await measureDetail(page, samples);
     if (parts.includes('export')) await measureExportImport(page, tasks, taskCount, samples);

@@ -14,6 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { launchChromium, seedStorage, until } from '../../e2e/browser/harness.mjs';
 import { startStaticServer } from '../../e2e/browser/static-server.mjs';
+import { printFrameFloors } from './frame-floor.mjs';
 import { closeReminders } from './close-reminders.mjs';
 import { generateTasks, localDay, prng } from './generate-tasks.mjs';
 import { median } from './trace-analysis.mjs';
@@ -257,6 +258,7 @@ export async function measureTaskViews({ browser, serverUrl, taskCount = 5000, s
     }
     }
 
+    if (part('drag')) await printFrameFloors(page, line);
     if (part('drag')) await measureDrags(page, await context.newCDPSession(page), samples);
   } finally {
     await context.close();

@@ -1,5 +1,16 @@
-import { MouseSensor, TouchSensor, useSensor, useSensors, type SensorDescriptor, type SensorOptions } from '@dnd-kit/core'
+import {
+  MouseSensor,
+  TouchSensor,
+  useSensor,
+  useSensors,
+  type MouseSensorOptions,
+  type SensorDescriptor,
+  type SensorOptions,
+  type SensorProps,
+  type TouchSensorOptions,
+} from '@dnd-kit/core'
 import type { MouseEvent as ReactMouseEvent, TouchEvent as ReactTouchEvent } from 'react'
+import { flushSync } from 'react-dom'
 
 /** Movement (px) before a held mouse button becomes a drag; less is a click. */
 export const MOUSE_DRAG_DISTANCE = 5
@@ -12,8 +23,23 @@ function onControl(target: EventTarget | null): boolean {
   return target instanceof Element && target.closest('button, input, textarea, select, a') !== null
 }
 
+/**
+ * The drag's start is drawn before the browser's next frame. The move that
+ * crosses the threshold is a continuous event, so React would draw the start
+ * in a task of its own after that frame, and the overlay would show a frame
+ * late; a drag start is rare enough to be drawn at once.
+ */
+function startingAtOnce<P extends SensorProps<unknown>>(props: P): P {
+  const { onStart } = props
+  return { ...props, onStart: (coordinates) => flushSync(() => onStart(coordinates)) }
+}
+
 /** Primary button only: the right or middle button never starts a drag. */
 export class CardMouseSensor extends MouseSensor {
+  constructor(props: SensorProps<MouseSensorOptions>) {
+    super(startingAtOnce(props))
+  }
+
   static activators = [
     {
       eventName: 'onMouseDown' as const,
@@ -24,6 +50,10 @@ export class CardMouseSensor extends MouseSensor {
 
 /** One finger only. */
 export class CardTouchSensor extends TouchSensor {
+  constructor(props: SensorProps<TouchSensorOptions>) {
+    super(startingAtOnce(props))
+  }
+
   static activators = [
     {
       eventName: 'onTouchStart' as const,

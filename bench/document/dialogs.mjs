@@ -164,7 +164,10 @@ async function measureExportImport(page, tasks, taskCount, samples) {
     }
     const opened = page.evaluate(() => {
       const filled = new Promise((resolve) => {
-        const check = () => (document.querySelector('#modal-export textarea')?.value ? resolve(performance.now()) : setTimeout(check, 4));
+        // The area holds the export when it shows it, or when it stands for a
+        // text too long to lay out at once (its notice in place of the text).
+        const holds = (area) => !!area && (area.value !== '' || area.placeholder.startsWith('Данные в поле'));
+        const check = () => (holds(document.querySelector('#modal-export textarea')) ? resolve(performance.now()) : setTimeout(check, 4));
         check();
       });
       return window.__dialogs.measure(
@@ -197,11 +200,14 @@ async function measureExportImport(page, tasks, taskCount, samples) {
     const alert = await page.evaluate((n) => ({ ...window.__dialogs.alerts[n], start: window.__dialogs.lastStart }), before);
     importOk.push(alert?.text === 'Данные успешно импортированы!');
     importAlert.push(alert.at - alert.start);
-    imported.push(await page.evaluate(() => JSON.parse(localStorage.getItem('vortak7_tasks')).length))
+    // The list reaches storage a little after the change that made it.
+    const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('vortak7_tasks')).length);
+    await until(async () => (await stored()) === 2 * taskCount, { timeout: 10_000, what: 'the imported list in storage' }).catch(() => {});
+    imported.push(await stored())
     await rest(page);
   }
   line('open export/import: the dialog painted', summary(openExport));
-  line('  … the text area holding the whole export painted', summary(openExportFilled));
+  line('  … the text area holding the whole export (shown, or held back with its notice) painted', summary(openExportFilled));
   line(`export of ${taskCount} tasks: build, file download (goal ≤ 500 ms)`, summary(download));
   line(`import of the same ${taskCount} tasks: click → success alert (goal ≤ 500 ms)`, summary(importAlert));
   line('  … → next painted frame (dialog gone, cards added)', summary(importAll));

@@ -22,6 +22,11 @@ export const IMPORT_OK = 'Данные успешно импортированы
 export const IMPORT_FAILED = 'Ошибка импорта: неверный формат данных'
 export const FILE_UNREADABLE = 'Ошибка чтения файла'
 
+/** Stands in the text area for a text held back from it; the import and the download use the text all the same. */
+export function heldBackNotice(chars: number): string {
+  return `Данные в поле: ${chars.toLocaleString('ru-RU')} символов. Они импортируются кнопкой ниже. Щёлкните здесь, чтобы показать текст: такой большой текст открывается несколько секунд.`
+}
+
 /** Offers a text for download through a temporary object URL. */
 export function downloadText(text: string, fileName: string, mediaType: string): void {
   const url = URL.createObjectURL(new Blob([text], { type: mediaType }))
@@ -49,7 +54,7 @@ export function ExportDialog({
   // The text area opens holding the current data, written in right after
   // the dialog is first painted: with thousands of tasks the browser's layout
   // of that text takes seconds, and the dialog is shown first.
-  const { area, put: putText, read: readText, edited } = useLargeText(makeExportText)
+  const { area, put: putText, read: readText, edited, heldBack, reveal } = useLargeText(makeExportText)
 
   const chooseFile = async (e: ChangeEvent<HTMLInputElement>) => {
     const input = e.currentTarget
@@ -129,9 +134,10 @@ export function ExportDialog({
         <textarea
           className="form-textarea export-text"
           aria-label="JSON данные"
-          placeholder="Или вставьте JSON данные сюда..."
+          placeholder={heldBack === null ? 'Или вставьте JSON данные сюда...' : heldBackNotice(heldBack)}
           ref={area}
           onInput={edited}
+          onFocus={reveal}
         />
         <button type="button" className="btn-save import-run" onClick={runImport}>
           📤 ЗАГРУЗИТЬ ДАННЫЕ

@@ -1,7 +1,8 @@
 import { act, render, screen, waitFor } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { ExportDialog } from '../ExportDialog'
+import { ExportDialog, heldBackNotice } from '../ExportDialog'
+import { SHOWN_AT_ONCE_CHARS } from '../useLargeText'
 
 const textArea = () => screen.getByPlaceholderText('Или вставьте JSON данные сюда...') as HTMLTextAreaElement
 
@@ -16,6 +17,18 @@ async function open(makeExportText?: () => string) {
   const props = show(makeExportText)
   await waitFor(() => expect(textArea().value).not.toBe(''))
   return props
+}
+
+// The test DOM's files cannot read themselves as text; the webview's can.
+if (typeof Blob.prototype.text !== 'function') {
+  Blob.prototype.text = function text(this: Blob): Promise<string> {
+    return new Promise((resolve, reject) => {
+      const reader = new FileReader()
+      reader.onload = () => resolve(reader.result as string)
+      reader.onerror = () => reject(reader.error ?? new Error('unreadable'))
+      reader.readAsText(this)
+    })
+  }
 }
 
 let alert: ReturnType<typeof vi.spyOn>
@@ -123,7 +136,7 @@ describe('export and import dialog', () => {
   })
 
   it.each([
-    ['a JSON file is re-indented into the text area', '{"tasks":[]}', '{\n  "tasks": []\n}', false],
+    ['a JSON file is re-indented into the text area', '{"tasks":[{"title":"из файла"}]}', '{\n  "tasks": [\n    {\n      "title": "из файла"\n    }\n  ]\n}', false],
     ['a file that is not JSON leaves the text area', 'не json', '{\n  "tasks": []\n}', true],
   ])('%s', async (_name, content, shown, alerted) => {
     const user = userEvent.setup()
@@ -132,6 +145,57 @@ describe('export and import dialog', () => {
     await user.upload(screen.getByLabelText('Файл для импорта'), file)
     await vi.waitFor(() => expect(textArea().value === shown && (alerted ? alert.mock.calls.length === 1 : true)).toBe(true))
     if (alerted) expect(alert).toHaveBeenCalledWith('Ошибка чтения файла')
+    else expect(alert).not.toHaveBeenCalled()
     expect(props.onImport).not.toHaveBeenCalled()
+  })
+
+  describe('a text too long to lay out at once', () => {
+    // The export of a few thousand tasks: just over the limit.
+    const bigExport = (title: string) => {
+      const task = { title, description: 'x'.repeat(200) }
+      const count = Math.ceil(SHOWN_AT_ONCE_CHARS / 220) + 1
+      return JSON.stringify({ tasks: Array.from({ length: count }, () => task) }, null, 2)
+    }
+    const area = () => screen.getByRole('textbox', { name: 'JSON данные' }) as HTMLTextAreaElement
+
+    it('is held back with a notice, imported whole, and shown when the user goes into the area', async () => {
+      const text = bigExport('большая')
+      const props = show(vi.fn(() => text))
+      await waitFor(() => expect(area().placeholder).toBe(heldBackNotice(text.length)))
+      expect(area().value).toBe('')
+      expect(area().placeholder).toContain(text.length.toLocaleString('ru-RU'))
+
+      await userEvent.setup().click(area())
+      expect(area().value).toBe(text)
+      expect(area().placeholder).toBe('Или вставьте JSON данные сюда...')
+
+      act(() => screen.getByText('📤 ЗАГРУЗИТЬ ДАННЫЕ').click())
+      expect(props.onImport).toHaveBeenCalledTimes(1)
+      expect(props.onImport.mock.calls[0][0].tasks).toHaveLength(JSON.parse(text).tasks.length)
+    })
+
+    it('held back, imports without being shown; a short text put later is shown at once', async () => {
+      let big = true
+      const props = show(vi.fn(() => (big ? bigExport('первая') : '{"tasks": [{"title": "короткая"}]}')))
+      await waitFor(() => expect(area().placeholder).not.toBe('Или вставьте JSON данные сюда...'))
+      big = false
+      await userEvent.setup().click(screen.getByText('📋 В БУФЕР ОБМЕНА'))
+      await waitFor(() => expect(area().value).toBe('{"tasks": [{"title": "короткая"}]}'))
+      expect(area().placeholder).toBe('Или вставьте JSON данные сюда...')
+      act(() => screen.getByText('📤 ЗАГРУЗИТЬ ДАННЫЕ').click())
+      expect(props.onImport).toHaveBeenCalledWith({ tasks: [expect.objectContaining({ title: 'короткая' })] })
+    })
+
+    it('a large chosen file is held back too, and imported whole', async () => {
+      const props = await open()
+      const content = bigExport('из файла')
+      await userEvent.setup().upload(screen.getByLabelText('Файл для импорта'), new File([content], 'big.json', { type: 'application/json' }))
+      // Held back as re-indented, which may differ in length from the file.
+      await waitFor(() => expect(area().placeholder).toMatch(/^Данные в поле: [\d\s\u00a0]+ символов/))
+      expect(area().value).toBe('')
+      act(() => screen.getByText('📤 ЗАГРУЗИТЬ ДАННЫЕ').click())
+      expect(props.onImport.mock.calls[0][0].tasks[0]).toMatchObject({ title: 'из файла' })
+      expect(props.onImport.mock.calls[0][0].tasks).toHaveLength(JSON.parse(content).tasks.length)
+    })
   })
 })

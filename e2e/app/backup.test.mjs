@@ -69,6 +69,8 @@ describe('undo and backups in the program window', { timeout: 240000 }, () => {
       await pageAfterBoot(session);
       await clickInPage(session, '#view-matrix .task-card[data-id="t1"] .tc-btn.del');
       await until(() => exists(session, '#sb-undo'), { what: 'the undo offer' });
+      // The list is written a little after the change.
+      await until(async () => (await storedTasks(session)).length === 2, { what: 'the delete stored' });
       assert.deepEqual((await storedTasks(session)).map((t) => t.id), ['t0', 't2']);
       await pressKeys(session, [CONTROL, 'z']);
       await until(async () => (await storedTasks(session)).length === 3, { what: 'the task back in the list' });
@@ -141,7 +143,10 @@ describe('undo and backups in the program window', { timeout: 240000 }, () => {
       await click(session, '#modal-export .import-run');
       await until(() => session.execute('return !document.getElementById("modal-export");'), { what: 'the import to close the dialog' });
       assert.deepEqual(await session.execute('return window.__alerts;'), ['Данные успешно импортированы!']);
-      const after = await storedTasks(session);
+      const after = await until(async () => {
+        const list = await storedTasks(session);
+        return list.length > before.length && list;
+      }, { what: 'the imported tasks stored' });
       const back = after.filter((t) => !t.id.startsWith('demo_'));
       // The import gives every task a new id and creation time; everything else is the backup's.
       const withoutIds = (list) => list.map((t) => Object.fromEntries(Object.entries(t).filter(([k]) => k !== 'id' && k !== 'createdAt')));

@@ -1,14 +1,15 @@
 // The task list is written a little after a change, so the frame that shows
 // the change never waits for it. Closing the window in that moment must not
-// lose the change: the window asks the page before it goes, and the page
-// writes what is still waiting.
+// lose the change: the window tells the page before it goes, and the page
+// writes what is still waiting, however long that takes.
 import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
 import { after, describe, test } from 'node:test';
 
 import { isAlive } from './lib/processes.mjs';
-import { launch, makeDataHome, until, waitForDocument } from './lib/harness.mjs';
+import { kTitle, launch, makeDataHome, until, waitForDocument } from './lib/harness.mjs';
 import { pageAfterBoot, reloadWith, storedTasks } from './lib/page.mjs';
+import { windowsTitled, xdotool } from './lib/x11.mjs';
 
 const task = {
   id: 'close-me',
@@ -20,39 +21,82 @@ const task = {
   createdAt: '2026-03-01T10:00:00.000Z',
 };
 
-// Completes the card through its own button and closes the window through the
-// page's close control in the same turn, before the list's write is due.
-// Returns what storage held at the moment of the close.
-const completeAndClose = (session) =>
+// A list as large as a long-used one (about 2 MB stored): its write takes
+// longer than WebKit waits for a closing page's beforeunload handlers.
+const filler = Array.from({ length: 4999 }, (_, i) => ({
+  id: `filler-${i}`,
+  title: `Задача номер ${i}`,
+  description: 'Подробное описание задачи, '.repeat(12),
+  priority: 'low',
+  status: 'backlog',
+  quadrant: 'q4',
+  tags: ['dev'],
+  completed: false,
+  createdAt: '2026-01-01T10:00:00.000Z',
+}));
+
+// Flips the card through its own button and, as soon as the page shows the
+// change, closes the window through the page's close control: well before the
+// list's write is due. Returns what the card showed and what storage held at
+// the moment of the close.
+const flipAndClose = (session) =>
   session.execute(
-    `document.querySelector('#view-matrix .task-card[data-id="close-me"] .tc-check').click();
-     const before = JSON.parse(localStorage.getItem('vortak7_tasks'));
-     window.__NATIVE__.window.getCurrentWindow().close();
-     return before.find((t) => t.id === 'close-me').completed;`,
+    `const check = () => document.querySelector('#view-matrix .task-card[data-id="close-me"] .tc-check');
+     check().click();
+     return new Promise((resolve) => setTimeout(resolve, 0)).then(() => {
+       const shown = check().classList.contains('done');
+       const stored = JSON.parse(localStorage.getItem('vortak7_tasks')).find((t) => t.id === 'close-me').completed;
+       window.__NATIVE__.window.getCurrentWindow().close();
+       return { shown, stored };
+     });`,
   );
 
-describe('closing the window right after a change', { timeout: 240000 }, () => {
+const toggleCard = (session) =>
+  session.execute(
+    `document.querySelector('#view-matrix .task-card[data-id="close-me"] .tc-check').click();
+     return null;`,
+  );
+
+const shownCompleted = (session) =>
+  session.execute('return document.querySelector(\'#view-matrix .task-card[data-id="close-me"] .tc-check\').classList.contains("done");');
+
+describe('closing the window right after a change', { timeout: 300000 }, () => {
   const dataHome = makeDataHome();
   after(() => rmSync(dataHome, { recursive: true, force: true }));
 
-  // Several rounds, each flipping the card, so a pass cannot come from timing luck.
-  for (const round of [1, 2, 3]) {
-    test(`the change is there after a restart (round ${round})`, async () => {
+  // How the window is closed, right after the card was flipped.
+  const closes = [
+    // Several rounds through the page's close control, so a pass cannot come from timing luck.
+    ...[1, 2, 3].map((round) => [`the page's close control (round ${round})`, async (session, before) => {
+      const atClose = await flipAndClose(session);
+      // The page showed the change, and the close came while its write was still waiting.
+      assert.deepEqual(atClose, { shown: !before.completed, stored: before.completed });
+    }]),
+    // The desktop's close reaches the window as a delete request too.
+    ['the window manager (Alt+F4)', async (session) => {
+      const [id] = await windowsTitled(kTitle);
+      await xdotool('windowactivate', '--sync', id);
+      await toggleCard(session);
+      await xdotool('key', 'alt+F4');
+    }],
+  ];
+
+  for (const [how, close] of closes) {
+    test(`the change is there after a restart, closed through ${how}`, async () => {
       const first = await launch({ dataHome });
       let expected;
       try {
         const { session } = first;
-        if (round === 1) {
-          await waitForDocument(session);
-          await reloadWith(session, { vortak7_tasks: JSON.stringify([task]) });
-        }
+        await waitForDocument(session);
+        if ((await storedTasks(session))[0]?.id !== task.id) await reloadWith(session, { vortak7_tasks: JSON.stringify([task, ...filler]) });
         await pageAfterBoot(session);
         await session.execute('document.getElementById("modal-reminder")?.querySelector("button.btn-cancel")?.click(); return null;');
         const [before] = await storedTasks(session);
         expected = before.completed !== true;
-        const storedAtClose = await completeAndClose(session);
-        // The close came while the write was still waiting.
-        assert.equal(storedAtClose, before.completed);
+        // Its web and network processes too: the next run must not start
+        // while the storage of this one is still being written.
+        first.processTree();
+        await close(session, before);
         await until(() => !isAlive(first.programPid), { timeoutMs: 15000, what: 'the program to exit' });
       } finally {
         assert.deepEqual(await first.close(), []);
@@ -61,16 +105,31 @@ describe('closing the window right after a change', { timeout: 240000 }, () => {
       const second = await launch({ dataHome });
       try {
         await pageAfterBoot(second.session);
-        const [after] = await storedTasks(second.session);
+        const [after, ...rest] = await storedTasks(second.session);
+        assert.equal(rest.length, filler.length);
         assert.equal(after.id, task.id);
         assert.equal(after.completed, expected);
-        const shown = await second.session.execute(
-          'return document.querySelector(\'#view-matrix .task-card[data-id="close-me"] .tc-check\').classList.contains("done");',
-        );
-        assert.equal(shown, expected);
+        assert.equal(await shownCompleted(second.session), expected);
       } finally {
         assert.deepEqual(await second.close(), []);
       }
     });
   }
+
+  test('a page that does not answer the close is closed anyway', async () => {
+    const app = await launch({ dataHome });
+    try {
+      const { session } = app;
+      await waitForDocument(session);
+      // Stuck for a minute as it hears of the close, as a hung page would be.
+      await session.execute(
+        `window.__NATIVE__.event.listen('window-closing', () => { const end = Date.now() + 60000; while (Date.now() < end); });
+         setTimeout(() => window.__NATIVE__.window.getCurrentWindow().close(), 50);
+         return null;`,
+      );
+      await until(() => !isAlive(app.programPid), { timeoutMs: 40000, what: 'the program to exit' });
+    } finally {
+      await app.close();
+    }
+  });
 });

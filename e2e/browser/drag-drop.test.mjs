@@ -114,6 +114,8 @@ describe('drag and drop with a real pointer', () => {
       // A drag would have logged at once; give the page a few frames to be sure.
       await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
       assert.deepEqual(dndLines(record), []);
+      // A list change would be written a little later; the page going writes it now.
+      await page.evaluate(() => dispatchEvent(new Event('pagehide')));
       assert.equal(JSON.stringify(await stored(page, 'm1')), before);
       assert.equal(await page.locator('#q1-tasks [data-id="m1"]').count(), 1);
     } finally {

@@ -1,17 +1,14 @@
 import { useEffect, useState } from 'react'
+import { onPageLeaving } from '../lib/pageLeaving'
 import { createChatHistoryStore, type ChatHistoryStore, type HistorySaveReport } from './historyStore'
 
-/** The chat history store for the life of the calling component; pending writes go out when the page is hidden or left. */
+/** The chat history store for the life of the calling component; pending writes go out when the page is hidden or left or its window closes. */
 export function useChatHistory(report?: HistorySaveReport): ChatHistoryStore {
   const [store] = useState(() => createChatHistoryStore(report))
   useEffect(() => {
-    const flush = (): void => store.flush()
-    // A window closed from the program runs the page's beforeunload only.
-    window.addEventListener('pagehide', flush)
-    window.addEventListener('beforeunload', flush)
+    const stop = onPageLeaving(store.flush)
     return () => {
-      window.removeEventListener('pagehide', flush)
-      window.removeEventListener('beforeunload', flush)
+      stop()
       store.flush()
     }
   }, [store])

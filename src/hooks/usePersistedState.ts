@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react'
 import { createDeferredWrite, type DeferredWriteTiming } from '../lib/deferredWrite'
+import { onPageLeaving } from '../lib/pageLeaving'
 import type { StoredPreference } from '../lib/preferences'
 import { readStored, writeStored } from '../lib/storage'
 import { PartlyUnreadable, keepUnreadable } from '../lib/unreadable'
@@ -55,8 +56,8 @@ export interface PersistOptions {
   /**
    * Writes after a change wait and are merged, as this says, instead of
    * going out before the frame that shows the change (a large value). A
-   * waiting write still goes out when the page is hidden or left, or the
-   * component goes.
+   * waiting write still goes out when the page is hidden or left, its window
+   * closes, or the component goes.
    */
   deferWrites?: DeferredWriteTiming
 }
@@ -100,17 +101,9 @@ export function usePersistedState<T>(
 
   useEffect(() => {
     if (!deferred) return
-    const flush = (): void => deferred.flush()
-    const flushWhenHidden = (): void => {
-      if (document.visibilityState === 'hidden') deferred.flush()
-    }
-    window.addEventListener('pagehide', flush)
-    window.addEventListener('beforeunload', flush)
-    document.addEventListener('visibilitychange', flushWhenHidden)
+    const stop = onPageLeaving(deferred.flush)
     return () => {
-      window.removeEventListener('pagehide', flush)
-      window.removeEventListener('beforeunload', flush)
-      document.removeEventListener('visibilitychange', flushWhenHidden)
+      stop()
       deferred.flush()
     }
   }, [deferred])

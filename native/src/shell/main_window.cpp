@@ -1,9 +1,11 @@
 #include "shell/main_window.hpp"
 
+#include "shell/page_events.hpp"
 #include "shell/window_icon.hpp"
 
 #include <array>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -11,9 +13,16 @@ namespace vortak::shell {
 
 namespace {
 
-// How long the page has for its beforeunload handlers (which write what is
-// still unsaved) before the window goes without it.
+// How long the page has to write what is still unsaved before the window
+// goes without it.
 constexpr std::chrono::milliseconds kPageCloseLimit{5000};
+
+// The page event that announces the close. Its listeners run to the end
+// before the close goes on: WebKit gives beforeunload handlers only a moment
+// before it closes the page regardless, too short to write a large list.
+constexpr std::string_view kWindowClosingEvent = "window-closing";
+
+using GErrorPtr = std::unique_ptr<GError, decltype(&g_error_free)>;
 
 constexpr std::array<std::pair<std::string_view, WindowOperation>, 5> kOperationNames{{
     {"minimize", WindowOperation::minimize},
@@ -91,6 +100,7 @@ MainWindow::~MainWindow() {
         // Torn down without the loop running: nothing to quit.
         g_signal_handlers_disconnect_by_data(window.get(), this);
         g_signal_handlers_disconnect_by_data(view_, this);
+        if (telling_page_) g_cancellable_cancel(telling_page_.get());
         gtk_widget_destroy(window.get());
     }
 }
@@ -150,9 +160,28 @@ gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
     // destroys the window now.
     if (window->close_deadline_.pending()) return FALSE;
     window->close_deadline_.start(kPageCloseLimit, on_close_overdue, self);
-    // Runs the page's beforeunload handlers, then emits the view's close.
-    webkit_web_view_try_close(window->view_);
+    window->telling_page_ = adopt(g_cancellable_new());
+    const std::string script = event_delivery_script(kWindowClosingEvent, "null");
+    webkit_web_view_evaluate_javascript(window->view_, script.data(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        window->telling_page_.get(), on_page_told, self);
     return TRUE;
+}
+
+void MainWindow::on_page_told(GObject* view, GAsyncResult* result, gpointer self) {
+    GError* raw_error = nullptr;
+    if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result,
+                                                                       &raw_error))
+        g_object_unref(value);
+    const GErrorPtr error(raw_error, g_error_free);
+    // Cancelled: the window, and the MainWindow with it, may be gone already.
+    if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    auto* window = static_cast<MainWindow*>(self);
+    window->telling_page_.reset();
+    // A page that could not be told (a crashed web process) is still asked
+    // to close; the deadline covers one that never answers. try_close runs
+    // the page's beforeunload handlers, then emits the view's close.
+    if (window->alive_.lock()) webkit_web_view_try_close(window->view_);
 }
 
 gboolean MainWindow::on_close_overdue(gpointer self) {
@@ -168,7 +197,9 @@ void MainWindow::on_view_close(WebKitWebView*, gpointer self) {
 }
 
 void MainWindow::on_destroy(GtkWidget*, gpointer self) {
-    static_cast<MainWindow*>(self)->close_deadline_.cancel();
+    auto* window = static_cast<MainWindow*>(self);
+    window->close_deadline_.cancel();
+    if (window->telling_page_) g_cancellable_cancel(window->telling_page_.get());
     gtk_main_quit();
 }
 

@@ -25,8 +25,9 @@ std::optional<WindowOperation> parse_window_operation(std::string_view name) noe
 class MainWindow {
 public:
     // Builds the window and its web view (hidden until show()). Closing the
-    // window, from the page or the desktop, asks the page first (its
-    // beforeunload handlers run) and then ends the GTK main loop.
+    // window, from the page or the desktop, lets the page finish first (its
+    // listeners for the closing window, then its beforeunload handlers) and
+    // then ends the GTK main loop.
     MainWindow(WebKitWebContext* context, WebKitSettings* settings,
                const config::WindowOptions& options);
     ~MainWindow();
@@ -52,6 +53,7 @@ private:
 
     static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static void on_page_told(GObject* view, GAsyncResult* result, gpointer self);
     static gboolean on_close_overdue(gpointer self);
     static void on_view_close(WebKitWebView*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
@@ -61,6 +63,9 @@ private:
     WebKitWebView* view_ = nullptr;  // owned by the window
     WeakRef<GtkWidget> alive_;  // null once the window is destroyed
     ButtonPress last_press_;
+    // The page's listeners for the closing window, while they run; cancelled
+    // when the window goes first.
+    GObjectPtr<GCancellable> telling_page_;
     // Runs while the page is being asked to close; a page that does not
     // answer in time (hung or crashed web process) is closed anyway.
     TimeoutSource close_deadline_;

@@ -2,6 +2,7 @@ import { act, renderHook } from '@testing-library/react'
 import { StrictMode, createElement, type ReactNode } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { TASK_LIST_WRITE_TIMING } from '../../lib/deferredWrite'
+import { WINDOW_CLOSING_EVENT } from '../../lib/pageLeaving'
 import { themePref } from '../../lib/preferences'
 import type { Task } from '../../lib/task'
 import { resetUnreadableRecord } from '../../lib/unreadable'
@@ -102,6 +103,27 @@ describe('a waiting write goes out when the page goes', () => {
     wait(2_000)
     act(go)
     expect(listWrites()).toBe(1)
+  })
+
+  it('the program announcing its window closes writes the latest list before it returns', () => {
+    // The program's bridge: it runs a named event's listeners and then goes on closing.
+    const listeners = new Map<string, Set<() => void>>()
+    window.__NATIVE__ = {
+      event: {
+        listen: (name: string, handler: () => void) => {
+          if (!listeners.has(name)) listeners.set(name, new Set())
+          listeners.get(name)!.add(handler)
+          return () => listeners.get(name)!.delete(handler)
+        },
+      },
+    }
+    const { result, unmount, listWrites } = start()
+    act(() => result.current.deleteTask('a'))
+    act(() => listeners.get(WINDOW_CLOSING_EVENT)?.forEach((handler) => handler()))
+    expect(listWrites()).toBe(1)
+    expect(storedIds()).toEqual(['b'])
+    unmount()
+    expect([...listeners.values()].every((set) => set.size === 0)).toBe(true)
   })
 
   it('a window that comes back into view does not write', () => {

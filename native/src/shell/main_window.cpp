@@ -22,6 +22,12 @@ constexpr std::chrono::milliseconds kPageCloseLimit{5000};
 // before it closes the page regardless, too short to write a large list.
 constexpr std::string_view kWindowClosingEvent = "window-closing";
 
+// Local storage written by the page in its last moment is lost now and then
+// (about one close in ten with a 2.5-million-character task list) when the
+// view closes right after the write; no API tells when it has landed, so the
+// close waits this long after the page's answer.
+constexpr std::chrono::milliseconds kStorageSettleTime{300};
+
 using GErrorPtr = std::unique_ptr<GError, decltype(&g_error_free)>;
 
 constexpr std::array<std::pair<std::string_view, WindowOperation>, 5> kOperationNames{{
@@ -178,10 +184,17 @@ void MainWindow::on_page_told(GObject* view, GAsyncResult* result, gpointer self
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
     auto* window = static_cast<MainWindow*>(self);
     window->telling_page_.reset();
+    window->storage_settling_.start(kStorageSettleTime, on_storage_settled, self);
+}
+
+gboolean MainWindow::on_storage_settled(gpointer self) {
+    auto* window = static_cast<MainWindow*>(self);
+    window->storage_settling_.fired();
     // A page that could not be told (a crashed web process) is still asked
     // to close; the deadline covers one that never answers. try_close runs
     // the page's beforeunload handlers, then emits the view's close.
     if (window->alive_.lock()) webkit_web_view_try_close(window->view_);
+    return G_SOURCE_REMOVE;
 }
 
 gboolean MainWindow::on_close_overdue(gpointer self) {
@@ -199,6 +212,7 @@ void MainWindow::on_view_close(WebKitWebView*, gpointer self) {
 void MainWindow::on_destroy(GtkWidget*, gpointer self) {
     auto* window = static_cast<MainWindow*>(self);
     window->close_deadline_.cancel();
+    window->storage_settling_.cancel();
     if (window->telling_page_) g_cancellable_cancel(window->telling_page_.get());
     gtk_main_quit();
 }

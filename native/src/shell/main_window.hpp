@@ -55,6 +55,7 @@ private:
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static void on_page_told(GObject* view, GAsyncResult* result, gpointer self);
     static gboolean on_close_overdue(gpointer self);
+    static gboolean on_storage_settled(gpointer self);
     static void on_view_close(WebKitWebView*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
 
@@ -69,6 +70,9 @@ private:
     // Runs while the page is being asked to close; a page that does not
     // answer in time (hung or crashed web process) is closed anyway.
     TimeoutSource close_deadline_;
+    // From the page's answer to the view's close: its last storage writes
+    // still have to land (see kStorageSettleTime).
+    TimeoutSource storage_settling_;
 };
 
 }  // namespace vortak::shell

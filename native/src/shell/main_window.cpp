@@ -25,8 +25,10 @@ constexpr std::string_view kWindowClosingEvent = "window-closing";
 // Local storage written by the page in its last moment is lost now and then
 // (about one close in ten with a 2.5-million-character task list) when the
 // view closes right after the write; no API tells when it has landed, so the
-// close waits this long after the page's answer.
-constexpr std::chrono::milliseconds kStorageSettleTime{300};
+// close waits this long after the page's answer. 300 ms lost nothing in
+// tests on a quiet machine; the window is already hidden while it waits, so
+// a wider margin for a busy one costs the user nothing.
+constexpr std::chrono::milliseconds kStorageSettleTime{1000};
 
 using GErrorPtr = std::unique_ptr<GError, decltype(&g_error_free)>;
 
@@ -160,12 +162,14 @@ gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer
     return FALSE;  // the page still gets the press
 }
 
-gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+gboolean MainWindow::on_delete(GtkWidget* widget, GdkEvent*, gpointer self) {
     auto* window = static_cast<MainWindow*>(self);
     // Asked again while the page is still closing: the default handler
     // destroys the window now.
     if (window->close_deadline_.pending()) return FALSE;
     window->close_deadline_.start(kPageCloseLimit, on_close_overdue, self);
+    // Gone for the user at once; the page finishes its writes unseen.
+    gtk_widget_hide(widget);
     window->telling_page_ = adopt(g_cancellable_new());
     const std::string script = event_delivery_script(kWindowClosingEvent, "null");
     webkit_web_view_evaluate_javascript(window->view_, script.data(),

@@ -89,12 +89,11 @@ export function usePersistedState<T>(
 
   useEffect(() => {
     if (!deferred) writePreference(preference, value, report)
-    else {
-      deferred.schedule(value)
-      // The start-up write stays immediate: it is not in the way of any
-      // interaction, and an unreadable stored value was kept aside already.
-      if (!written.current) deferred.writeNow()
-    }
+    else if (written.current) deferred.schedule(value)
+    // The start-up write (of the value the writer was made with) stays
+    // immediate: it is not in the way of any interaction, and an unreadable
+    // stored value was kept aside already.
+    else deferred.writeNow()
     written.current = true
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the value itself triggers a write; the preference and the report are fixed for a key
   }, [value])

@@ -94,7 +94,7 @@ function installViewProbes() {
   window.__views = probes;
 }
 
-async function bootedPage(browser, serverUrl, tasks, viewport) {
+export async function bootedPage(browser, serverUrl, tasks, viewport) {
   const context = await browser.newContext({ viewport, locale: 'ru-RU' });
   await context.addInitScript(installViewProbes);
   const page = await context.newPage();
@@ -133,7 +133,7 @@ async function keystroke(page, viewSel, key) {
 
 // Real mouse input through the DevTools protocol: each call returns once
 // the page has taken the event.
-function mouseOf(cdp) {
+export function mouseOf(cdp) {
   const send = (type, x, y, buttons) => cdp.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons, clickCount: 1 });
   return {
     press: (p) => send('mousePressed', p.x, p.y, 1),
@@ -144,7 +144,7 @@ function mouseOf(cdp) {
 
 // The middle of the part of an element inside the window (a long list runs
 // far below it).
-const centre = (page, selector) =>
+export const centre = (page, selector) =>
   page.evaluate((sel) => {
     const r = document.querySelector(sel).getBoundingClientRect();
     const top = Math.max(r.top, 0);

@@ -1,4 +1,4 @@
-import { isOverdue } from './dates'
+import { overdueCheck } from './dates'
 import type { Task } from './task'
 
 export interface TaskCounters {
@@ -12,9 +12,10 @@ export interface TaskCounters {
 export function countTasks(tasks: readonly Task[], now: Date): TaskCounters {
   let done = 0
   let overdue = 0
+  const isOverdue = overdueCheck(now)
   for (const t of tasks) {
     if (t.completed === true) done++
-    if (isOverdue(t, now)) overdue++
+    if (isOverdue(t)) overdue++
   }
   return { total: tasks.length, active: tasks.length - done, done, overdue }
 }

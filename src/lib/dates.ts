@@ -48,6 +48,40 @@ export function formatClock(date: Date): string {
   return clockFormat.format(date)
 }
 
+const DAYS_IN_MONTH = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
+
+/**
+ * Whether a matched YYYY-MM-DD names a real day that the Date constructor
+ * takes as written: a known month, a day inside it, a year of four digits
+ * (years below 100 are read as 19xx).
+ */
+function isPlainDay(m: RegExpExecArray): boolean {
+  const year = Number(m[1])
+  const month = Number(m[2])
+  const day = Number(m[3])
+  if (year < 1000 || month < 1 || month > 12 || day < 1) return false
+  const leap = year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0)
+  return day <= (month === 2 && leap ? 29 : DAYS_IN_MONTH[month - 1])
+}
+
+/**
+ * `isOverdue` at one moment for a whole list. The last day already over is
+ * worked out once; a real day is then overdue exactly when its text sorts
+ * at or before that day's, so no date is built per task. Texts the Date
+ * constructor would roll over (a 30th of February) take the slow path and
+ * keep its result.
+ */
+export function overdueCheck(now: Date): (task: Pick<Task, 'dueDate' | 'completed'>) => boolean {
+  const lastSecond = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59)
+  const lastOver = lastSecond.getTime() < now.getTime() ? localDateKey(now) : addDaysKey(now, -1)
+  return (task) => {
+    if (typeof task.dueDate !== 'string' || task.completed === true) return false
+    const m = ISO_DAY.exec(task.dueDate)
+    if (!m) return false
+    return isPlainDay(m) ? task.dueDate <= lastOver : isOverdue(task, now)
+  }
+}
+
 /**
  * A key that changes exactly when `isOverdue` may change for some task: at the
  * start of each local day and once the day's 23:59:59 has passed. Lists keyed

@@ -1,7 +1,7 @@
 import { memo, type ReactElement } from 'react'
 import { DraggableTaskCard } from '../dnd/DraggableTaskCard'
 import type { CardActions } from '../hooks/useCardActions'
-import { isOverdue } from '../lib/dates'
+import { overdueCheck } from '../lib/dates'
 import type { Task } from '../lib/task'
 import { sameEntries, type BlockRange } from './cardBlocks'
 
@@ -16,10 +16,11 @@ export interface CardBlockProps {
 }
 
 function CardBlockImpl({ list, start, end, overdueNow, actions }: CardBlockProps): ReactElement {
+  const isOverdue = overdueCheck(overdueNow)
   return (
     <div className="q-block">
       {list.slice(start, end).map((task) => (
-        <DraggableTaskCard key={task.id} task={task} overdue={isOverdue(task, overdueNow)} {...actions} />
+        <DraggableTaskCard key={task.id} task={task} overdue={isOverdue(task)} {...actions} />
       ))}
     </div>
   )

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { addDaysKey, formatClock, formatShortDate, isOverdue, localDateKey, overdueEpoch } from '../dates'
+import { inTimeZone } from '../../test/timeZone'
+import { addDaysKey, formatClock, formatShortDate, isOverdue, localDateKey, overdueCheck, overdueEpoch } from '../dates'
 
 describe('isOverdue', () => {
   // Local times, so the cases hold in any time zone the suite runs in.
@@ -85,5 +86,57 @@ describe('overdueEpoch', () => {
     )
     if (changed) expect(overdueEpoch(later)).not.toBe(overdueEpoch(earlier))
     else if (earlier.getDate() === later.getDate()) expect(overdueEpoch(later)).toBe(overdueEpoch(earlier))
+  })
+})
+
+// The list check must give what the single check gives for every stored
+// text at every moment, in zones with and without summer time (Santiago
+// moves its clocks at midnight).
+describe.each(['UTC', 'Europe/Moscow', 'Europe/Berlin', 'America/Santiago'])('overdueCheck in %s', (tz) => {
+  inTimeZone(tz)
+  const dueTexts = [
+    '2026-12-14', '2026-12-15', '2026-12-16', '2026-12-31', '2027-01-01', '2025-12-31',
+    '2026-03-29', '2026-03-28', '2026-09-06', '2026-04-05', '2026-04-04',
+    '2024-02-29', '2026-02-29', '2026-02-30', '2026-02-31', '2026-04-31', '2026-13-01', '2026-00-10', '2026-12-00',
+    '0050-01-01', '0070-06-01', '0999-12-31', '9999-12-31', '2026-1-5', '', 'завтра',
+  ]
+  const moments = () => [
+    new Date(2026, 11, 15, 0, 0, 0),
+    new Date(2026, 11, 15, 12, 0, 0),
+    new Date(2026, 11, 15, 23, 59, 58, 999),
+    new Date(2026, 11, 15, 23, 59, 59, 0),
+    new Date(2026, 11, 15, 23, 59, 59, 1),
+    new Date(2026, 11, 31, 23, 59, 59, 500),
+    new Date(2027, 0, 1, 0, 0, 0),
+    new Date(2026, 2, 29, 3, 0, 0),
+    new Date(2026, 8, 6, 23, 59, 59, 1),
+    new Date(2026, 3, 4, 23, 59, 59, 1),
+    new Date(2026, 2, 1, 0, 0, 0),
+    // Rolled-over texts: the 30th of February is the 2nd of March.
+    new Date(2026, 2, 2, 12, 0, 0),
+    // Two-digit years are read as 19xx.
+    new Date(1960, 0, 1, 12, 0, 0),
+  ]
+
+  it('agrees with isOverdue for every text and moment', () => {
+    const disagreements: string[] = []
+    for (const now of moments()) {
+      const check = overdueCheck(now)
+      for (const dueDate of dueTexts) {
+        for (const completed of [false, true]) {
+          const task = { dueDate, completed }
+          if (check(task) !== isOverdue(task, now)) disagreements.push(`${dueDate} at ${now.toString()} done=${completed}`)
+        }
+      }
+    }
+    expect(disagreements).toEqual([])
+  })
+
+  it('takes odd stored values as the single check does', () => {
+    const now = new Date(2026, 11, 15, 12, 0, 0)
+    const check = overdueCheck(now)
+    const odd = [{ dueDate: undefined }, { dueDate: 20261214 }, { dueDate: null }, { dueDate: '2026-12-14', completed: 'yes' }]
+    for (const task of odd) expect(check(task as never)).toBe(isOverdue(task as never, now))
+    expect(check({ dueDate: '2026-12-14', completed: 'yes' } as never)).toBe(true)
   })
 })

@@ -1,5 +1,4 @@
-import type { DraggableAttributes, DraggableSyntheticListeners } from '@dnd-kit/core'
-import { memo, type MouseEvent, type ReactElement } from 'react'
+import { memo, type MouseEvent, type ReactElement, type SyntheticEvent } from 'react'
 import { formatShortDate, isOverdue } from '../lib/dates'
 import { tagChipClass, tagLabel } from '../lib/tags'
 import type { Task } from '../lib/task'
@@ -7,6 +6,12 @@ import { PRIORITIES, tagsOf } from '../lib/taskFields'
 import { CheckMark } from './icons'
 
 export type TaskAction = (id: string) => void
+
+/** What a card spreads on its root to be picked up by the press that starts a drag. */
+export interface CardGrip {
+  onMouseDown: (event: SyntheticEvent<HTMLElement>) => void
+  onTouchStart: (event: SyntheticEvent<HTMLElement>) => void
+}
 
 export interface TaskCardProps {
   task: Task
@@ -22,9 +27,8 @@ export interface TaskCardProps {
    */
   overdue?: boolean
   /** Set by the drag layer on a card that can be picked up. */
-  nodeRef?: (element: HTMLElement | null) => void
-  dragListeners?: DraggableSyntheticListeners
-  dragAttributes?: DraggableAttributes
+  dragListeners?: CardGrip
+  dragAttributes?: { role: string; tabIndex: number; 'aria-roledescription': string }
 }
 
 /** A stored field that is neither text nor a number shows as empty, never as "[object Object]". */
@@ -40,7 +44,6 @@ function TaskCardImpl({
   onClick,
   isOverlay = false,
   overdue,
-  nodeRef,
   dragListeners,
   dragAttributes,
 }: TaskCardProps): ReactElement {
@@ -65,7 +68,6 @@ function TaskCardImpl({
 
   return (
     <div
-      ref={nodeRef}
       {...dragAttributes}
       {...dragListeners}
       className={classes.join(' ')}

@@ -1,14 +1,16 @@
-import { useDraggable } from '@dnd-kit/core'
-import type { ReactElement } from 'react'
+import { useContext, type ReactElement } from 'react'
 import { TaskCard, type TaskCardProps } from '../components/TaskCard'
+import { CardGripContext } from './CardPickup'
+
+// A card is a control: it opens its detail on a click and is picked up by a
+// press that moves.
+const cardAttributes = { role: 'button', tabIndex: 0, 'aria-roledescription': 'draggable' } as const
 
 /**
- * A task card that can be picked up. The drag hook re-renders this wrapper
- * whenever a drag starts, moves over a new target or ends; the card below
- * is memoised and its drag props keep their identity, so thousands of cards
- * cost a hook call each rather than a redraw.
+ * A task card that can be picked up. The grip is one object for every card,
+ * so a drag starting or ending re-renders none of them.
  */
 export function DraggableTaskCard(props: Omit<TaskCardProps, 'isOverlay'>): ReactElement {
-  const { setNodeRef, listeners, attributes } = useDraggable({ id: props.task.id })
-  return <TaskCard {...props} nodeRef={setNodeRef} dragListeners={listeners} dragAttributes={attributes} />
+  const grip = useContext(CardGripContext)
+  return <TaskCard {...props} dragListeners={grip} dragAttributes={cardAttributes} />
 }

@@ -2,6 +2,7 @@ import { closestCenter, DndContext, DragOverlay, MeasuringStrategy, type DropAni
 import type { ReactElement, ReactNode } from 'react'
 import { TaskCard } from '../components/TaskCard'
 import type { Task, TaskChanges } from '../lib/task'
+import { CardPickup } from './CardPickup'
 import { useCardSensors } from './sensors'
 import { useTaskDrag } from './useTaskDrag'
 
@@ -33,7 +34,7 @@ export function TaskDndContext({ children, ...inputs }: TaskDndContextProps): Re
       onDragEnd={handleDragEnd}
       onDragCancel={handleDragCancel}
     >
-      {children}
+      <CardPickup>{children}</CardPickup>
       <DragOverlay dropAnimation={dropAnimation}>
         {draggedTask ? (
           <TaskCard task={draggedTask} isOverlay onEdit={ignore} onDelete={ignore} onToggle={ignore} onClick={ignore} />

@@ -31,7 +31,7 @@ async function release() {
   fireEvent(document, new MouseEvent('mouseup', { bubbles: true, clientX: 40, clientY: 40 }))
   await waitFor(() => expect(overlay()).toBeNull())
 }
-const loggedStarts = (log: ReturnType<typeof vi.spyOn>) => log.mock.calls.filter((c) => c[0] === '[DnD] Drag start:').map((c) => c[1])
+const loggedStarts = (log: { mock: { calls: unknown[][] } }) => log.mock.calls.filter((c) => c[0] === '[DnD] Drag start:').map((c) => c[1])
 
 const overlay = () => document.querySelector('.task-card.overlay')
 

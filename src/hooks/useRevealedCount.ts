@@ -32,7 +32,7 @@ export interface RevealedCount {
  * batch whenever the end of the drawn part comes within `marginPx` of what
  * the user can see (`scroller`, or the window when it is not given). A list
  * of thousands then costs what is near the viewport, on the first draw and on
- * every drag start, which re-renders every draggable card that is drawn.
+ * every search keystroke, which draws the list afresh.
  *
  * Without IntersectionObserver every batch is drawn, one per macrotask.
  */

@@ -48,6 +48,11 @@ export function formatClock(date: Date): string {
   return clockFormat.format(date)
 }
 
+/** Whether the last second of `now`'s own day has begun to pass: a task due today is then overdue. */
+function todayIsOver(now: Date): boolean {
+  return new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59).getTime() < now.getTime()
+}
+
 const DAYS_IN_MONTH = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
 
 /**
@@ -72,8 +77,7 @@ function isPlainDay(m: RegExpExecArray): boolean {
  * keep its result.
  */
 export function overdueCheck(now: Date): (task: Pick<Task, 'dueDate' | 'completed'>) => boolean {
-  const lastSecond = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59)
-  const lastOver = lastSecond.getTime() < now.getTime() ? localDateKey(now) : addDaysKey(now, -1)
+  const lastOver = todayIsOver(now) ? localDateKey(now) : addDaysKey(now, -1)
   return (task) => {
     if (typeof task.dueDate !== 'string' || task.completed === true) return false
     const m = ISO_DAY.exec(task.dueDate)
@@ -88,6 +92,5 @@ export function overdueCheck(now: Date): (task: Pick<Task, 'dueDate' | 'complete
  * on it can skip redrawing on clock ticks between those moments.
  */
 export function overdueEpoch(now: Date): string {
-  const lastSecond = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59)
-  return `${localDateKey(now)}${now.getTime() > lastSecond.getTime() ? '+' : ''}`
+  return `${localDateKey(now)}${todayIsOver(now) ? '+' : ''}`
 }

@@ -13,8 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     boost::system::error_code ec;
-    const boost::json::value args =
-        boost::json::parse(std::string_view(reinterpret_cast<const char*>(data), size), ec);
+    const boost::json::value args = boost::json::parse(std::string_view(reinterpret_cast<const char*>(data), size), ec);
     if (ec) return 0;
 
     // The shapes the chat's commands decode: connect_client's, then

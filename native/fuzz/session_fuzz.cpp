@@ -125,8 +125,10 @@ void talk(int fd, std::string_view wire) {
         }
         if (!wire.empty() && (p.revents & POLLOUT)) {
             const ssize_t n = ::send(fd, wire.data(), wire.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n > 0) wire.remove_prefix(static_cast<std::size_t>(n));
-            else if (errno != EAGAIN && errno != EINTR) wire = {};
+            if (n > 0)
+                wire.remove_prefix(static_cast<std::size_t>(n));
+            else if (errno != EAGAIN && errno != EINTR)
+                wire = {};
         }
     }
 }

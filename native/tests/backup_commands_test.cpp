@@ -31,8 +31,8 @@ protected:
         std::string pattern = (fs::path(testing::TempDir()) / "backup-cmd-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
-        registry_.add(command_table(pool_.get_executor(),
-                                    {backup_folder_under(root_ / "vortak7"), [this] { return kStart + minutes{tick_++}; }}));
+        registry_.add(command_table(pool_.get_executor(), {backup_folder_under(root_ / "vortak7"),
+                                                           [this] { return kStart + minutes{tick_++}; }}));
     }
     void TearDown() override {
         pool_.join();
@@ -60,9 +60,10 @@ protected:
 TEST_F(BackupCommands, WriteListAndReadBack) {
     const auto written = call("write_backup", export_args(3));
     ASSERT_TRUE(written) << written.error().text;
-    EXPECT_EQ(written.value(), json::parse(R"({"name":"vortak7-backup-2026-03-20T10-00-00-000Z.json",
-        "time":"2026-03-20T10:00:00.000Z","size":)" + std::to_string(export_args(3).at("text").as_string().size()) +
-                                           R"(,"taskCount":3})"));
+    EXPECT_EQ(written.value(),
+              json::parse(R"({"name":"vortak7-backup-2026-03-20T10-00-00-000Z.json",
+        "time":"2026-03-20T10:00:00.000Z","size":)" +
+                          std::to_string(export_args(3).at("text").as_string().size()) + R"(,"taskCount":3})"));
     ASSERT_TRUE(call("write_backup", export_args(1)));
 
     const auto listed = call("list_backups");

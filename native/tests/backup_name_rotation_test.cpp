@@ -13,8 +13,8 @@ namespace {
 using namespace std::chrono;
 
 TimePoint at(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    return time_point_cast<milliseconds>(sys_days{year{y} / month{mo} / day{d}} + hours{h} + minutes{mi} +
-                                         seconds{s} + milliseconds{ms});
+    return time_point_cast<milliseconds>(sys_days{year{y} / month{mo} / day{d}} + hours{h} + minutes{mi} + seconds{s} +
+                                         milliseconds{ms});
 }
 
 TEST(BackupName, NamesByUtcTimeAndReadsBackExactlyThatSpelling) {
@@ -27,14 +27,14 @@ TEST(BackupName, NamesByUtcTimeAndReadsBackExactlyThatSpelling) {
 }
 
 TEST(BackupName, RefusesEveryOtherText) {
-    for (const std::string name : {
-             "", "../x", "/etc/passwd", "vortak7-backup-2026-03-01T14-05-09-123Z.json/../../x",
-             "../vortak7-backup-2026-03-01T14-05-09-123Z.json", "./vortak7-backup-2026-03-01T14-05-09-123Z.json",
-             "vortak7-backup-2026-03-01T14-05-09-123Z.json.tmp", ".partial-vortak7-backup-2026-03-01T14-05-09-123Z.json",
-             "vortak7-backup-2026-02-30T14-05-09-123Z.json",  // no such day
-             "vortak7-backup-2026-03-01T24-05-09-123Z.json", "vortak7-backup-2026-03-01T14:05:09-123Z.json",
-             "vortak7-backup-2026-03-01T14-05-09-12aZ.json", "VORTAK7-BACKUP-2026-03-01T14-05-09-123Z.JSON",
-             "vortak7-backup-+026-03-01T14-05-09-123Z.json"}) {
+    for (const std::string name :
+         {"", "../x", "/etc/passwd", "vortak7-backup-2026-03-01T14-05-09-123Z.json/../../x",
+          "../vortak7-backup-2026-03-01T14-05-09-123Z.json", "./vortak7-backup-2026-03-01T14-05-09-123Z.json",
+          "vortak7-backup-2026-03-01T14-05-09-123Z.json.tmp", ".partial-vortak7-backup-2026-03-01T14-05-09-123Z.json",
+          "vortak7-backup-2026-02-30T14-05-09-123Z.json",  // no such day
+          "vortak7-backup-2026-03-01T24-05-09-123Z.json", "vortak7-backup-2026-03-01T14:05:09-123Z.json",
+          "vortak7-backup-2026-03-01T14-05-09-12aZ.json", "VORTAK7-BACKUP-2026-03-01T14-05-09-123Z.JSON",
+          "vortak7-backup-+026-03-01T14-05-09-123Z.json"}) {
         EXPECT_FALSE(moment_of(name)) << name;
     }
 }
@@ -66,40 +66,39 @@ TEST_P(Rotation, KeepsTheNewestTenAndOneADayForSevenDays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Rotation,
-    testing::Values(
-        RotationCase{"nothing yet", {}, {}},
-        RotationCase{"ten of today: all kept", hourly(10, at(2026, 3, 20, 11)), {}},
-        RotationCase{"twelve of today: the two oldest go",
-                     hourly(12, at(2026, 3, 20, 11)),
-                     {at(2026, 3, 20, 1), at(2026, 3, 20, 0)}},
-        // Ten today; yesterday's 23:00 is the newest of its day and stays, 22:00 goes.
-        RotationCase{"the newest of each earlier day stays",
-                     [] {
-                         auto m = hourly(10, at(2026, 3, 20, 11));
-                         m.push_back(at(2026, 3, 19, 23));
-                         m.push_back(at(2026, 3, 19, 22));
-                         m.push_back(at(2026, 3, 14, 8));  // 6 days back: still within the 7 days
-                         m.push_back(at(2026, 3, 14, 7));
-                         m.push_back(at(2026, 3, 13, 23, 59, 59, 999));  // 7 days back: outside
-                         return m;
-                     }(),
-                     {at(2026, 3, 19, 22), at(2026, 3, 14, 7), at(2026, 3, 13, 23, 59, 59, 999)}},
-        RotationCase{"old backups among the newest ten stay however old",
-                     {at(2025, 1, 1), at(2025, 6, 1), at(2026, 3, 20, 1)},
-                     {}},
-        // Days are UTC days: 23:59:59.999 and 00:00 the next day are two days.
-        RotationCase{"a day's boundary is UTC midnight",
-                     [] {
-                         auto m = hourly(10, at(2026, 3, 20, 11));
-                         m.push_back(at(2026, 3, 18, 23, 59, 59, 999));
-                         m.push_back(at(2026, 3, 18, 0, 0, 0, 0));
-                         m.push_back(at(2026, 3, 17, 23, 59, 59, 999));
-                         return m;
-                     }(),
-                     {at(2026, 3, 18, 0)}},
-        RotationCase{"a clock set back: the newest backups are still the newest ten",
-                     hourly(11, at(2026, 4, 1, 10)),
-                     {at(2026, 4, 1, 0)}}));
+    testing::Values(RotationCase{"nothing yet", {}, {}},
+                    RotationCase{"ten of today: all kept", hourly(10, at(2026, 3, 20, 11)), {}},
+                    RotationCase{"twelve of today: the two oldest go",
+                                 hourly(12, at(2026, 3, 20, 11)),
+                                 {at(2026, 3, 20, 1), at(2026, 3, 20, 0)}},
+                    // Ten today; yesterday's 23:00 is the newest of its day and stays, 22:00 goes.
+                    RotationCase{"the newest of each earlier day stays",
+                                 [] {
+                                     auto m = hourly(10, at(2026, 3, 20, 11));
+                                     m.push_back(at(2026, 3, 19, 23));
+                                     m.push_back(at(2026, 3, 19, 22));
+                                     m.push_back(at(2026, 3, 14, 8));  // 6 days back: still within the 7 days
+                                     m.push_back(at(2026, 3, 14, 7));
+                                     m.push_back(at(2026, 3, 13, 23, 59, 59, 999));  // 7 days back: outside
+                                     return m;
+                                 }(),
+                                 {at(2026, 3, 19, 22), at(2026, 3, 14, 7), at(2026, 3, 13, 23, 59, 59, 999)}},
+                    RotationCase{"old backups among the newest ten stay however old",
+                                 {at(2025, 1, 1), at(2025, 6, 1), at(2026, 3, 20, 1)},
+                                 {}},
+                    // Days are UTC days: 23:59:59.999 and 00:00 the next day are two days.
+                    RotationCase{"a day's boundary is UTC midnight",
+                                 [] {
+                                     auto m = hourly(10, at(2026, 3, 20, 11));
+                                     m.push_back(at(2026, 3, 18, 23, 59, 59, 999));
+                                     m.push_back(at(2026, 3, 18, 0, 0, 0, 0));
+                                     m.push_back(at(2026, 3, 17, 23, 59, 59, 999));
+                                     return m;
+                                 }(),
+                                 {at(2026, 3, 18, 0)}},
+                    RotationCase{"a clock set back: the newest backups are still the newest ten",
+                                 hourly(11, at(2026, 4, 1, 10)),
+                                 {at(2026, 4, 1, 0)}}));
 
 TEST(Rotation, TheNewestIsKeptEvenWithoutTheNewestRule) {
     const auto removed = moments_to_remove({at(2026, 1, 1), at(2026, 1, 2)}, kNow, RotationRule{1, 7});

@@ -36,7 +36,8 @@ std::string export_text(int tasks, const std::string& marker = "") {
         text += marker;
         text += "\"}";
     }
-    return text + "\n  ],\n  \"customTags\": [],\n  \"customColumns\": [],\n  \"exportedAt\": \"2026-03-20T10:00:00.000Z\"\n}";
+    return text +
+           "\n  ],\n  \"customTags\": [],\n  \"customColumns\": [],\n  \"exportedAt\": \"2026-03-20T10:00:00.000Z\"\n}";
 }
 
 std::string file_text(const fs::path& path) {
@@ -116,7 +117,8 @@ TEST_F(BackupStoreTest, EachWriteRemovesWhatTheRotationNoLongerKeeps) {
 
 TEST_F(BackupStoreTest, RefusesTextsThatAreNotExportObjects) {
     BackupStore store(folder_);
-    for (const std::string text : {"", "not json", "[]", "{\"tasks\": {}}", "{\"customTags\": []}", "{\"tasks\": [] "}) {
+    for (const std::string text :
+         {"", "not json", "[]", "{\"tasks\": {}}", "{\"customTags\": []}", "{\"tasks\": [] "}) {
         auto written = store.write(text, at_minute(1));
         ASSERT_FALSE(written) << text;
         EXPECT_EQ(written.error(), BackupErrc::not_export_text);
@@ -143,8 +145,8 @@ TEST_F(BackupStoreTest, ReadsOnlyNamesFromTheList) {
 
     for (const std::string& name :
          {std::string("../x"), std::string("../secret.json"), outside.string(), (folder_ / kept.name).string(),
-          "./" + kept.name, kept.name + "/", std::string("notes.txt"), not_export, linked,
-          name_for(at_minute(30)), std::string("")}) {
+          "./" + kept.name, kept.name + "/", std::string("notes.txt"), not_export, linked, name_for(at_minute(30)),
+          std::string("")}) {
         auto text = store.read(name);
         ASSERT_FALSE(text) << name;
         EXPECT_EQ(text.error(), BackupErrc::unknown_name) << name;
@@ -228,18 +230,25 @@ TEST(BackupFolder, FollowsTheUserDataDirectory) {
         const char* home;
         const char* folder;
     };
-    for (const Case& c : {Case{"/d/share", "/h", "/d/share/vortak7/backups"}, Case{"", "/h", "/h/.local/share/vortak7/backups"},
-                          Case{"relative/share", "/h", "/h/.local/share/vortak7/backups"},
-                          Case{nullptr, "/h", "/h/.local/share/vortak7/backups"}}) {
-        if (c.data) ::setenv("XDG_DATA_HOME", c.data, 1);
-        else ::unsetenv("XDG_DATA_HOME");
+    for (const Case& c :
+         {Case{"/d/share", "/h", "/d/share/vortak7/backups"}, Case{"", "/h", "/h/.local/share/vortak7/backups"},
+          Case{"relative/share", "/h", "/h/.local/share/vortak7/backups"},
+          Case{nullptr, "/h", "/h/.local/share/vortak7/backups"}}) {
+        if (c.data)
+            ::setenv("XDG_DATA_HOME", c.data, 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
         ::setenv("HOME", c.home, 1);
         EXPECT_EQ(default_backup_folder(), fs::path(c.folder)) << (c.data ? c.data : "(unset)");
     }
-    if (data) ::setenv("XDG_DATA_HOME", data->c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
-    if (home) ::setenv("HOME", home->c_str(), 1);
-    else ::unsetenv("HOME");
+    if (data)
+        ::setenv("XDG_DATA_HOME", data->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    if (home)
+        ::setenv("HOME", home->c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST(BackupErrorText, SaysWhatWentWrongInWords) {

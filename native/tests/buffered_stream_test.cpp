@@ -183,8 +183,9 @@ TEST_F(BufferedStreamTest, AfterAFailedSendEveryWriteReportsTheFailure) {
     std::vector<std::pair<error_code, std::size_t>> results;
     const std::string text = message(1);
     for (int i = 0; i < 50; ++i) {
-        asio::async_write(*stream_, asio::buffer(text),
-                          [&](error_code ec, std::size_t n) { results.push_back({ec, n}); });
+        asio::async_write(*stream_, asio::buffer(text), [&](error_code ec, std::size_t n) {
+            results.push_back({ec, n});
+        });
         io_.restart();
         io_.run();
     }

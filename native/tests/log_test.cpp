@@ -49,26 +49,27 @@ TEST_P(LogTable, WritesTheConsoleLineThenEmitsTheEvent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Log, LogTable,
-    ::testing::Values(
-        LogCase{"info", false, "Всего подключений: 2", "[INFO] Всего подключений: 2\n",
-                R"({"level":"info","message":"Всего подключений: 2"})"},
-        LogCase{"error_in_cyrillic", true, "Ошибка запуска сервера: Address already in use",
-                "[ERROR] Ошибка запуска сервера: Address already in use\n",
-                R"({"level":"error","message":"Ошибка запуска сервера: Address already in use"})"},
-        // A line break in a name cannot forge a line of its own.
-        LogCase{"line_break_in_a_name", false, "Подключился: Ann\nBob (127.0.0.1:5)",
-                "[INFO] Подключился: Ann\\nBob (127.0.0.1:5)\n",
-                R"j({"level":"info","message":"Подключился: Ann\\nBob (127.0.0.1:5)"})j"},
-        LogCase{"quotes_and_control", true, "a\"b\\c\x02", "[ERROR] a\"b\\c\\x02\n",
-                R"({"level":"error","message":"a\"b\\c\\x02"})"},
-        // Nothing can colour the console, move its cursor or reorder a line.
-        LogCase{"escape_sequence", false, "\x1b[31mred\x1b[0m\r\t\x7f", "[INFO] \\x1B[31mred\\x1B[0m\\r\\t\\x7F\n",
-                R"({"level":"info","message":"\\x1B[31mred\\x1B[0m\\r\\t\\x7F"})"},
-        LogCase{"c1_separators_and_bidi", false, "a\u0085b\u2028c\u202Ed\u2066e", "[INFO] a\\u{0085}b\\u{2028}c\\u{202E}d\\u{2066}e\n",
-                R"({"level":"info","message":"a\\u{0085}b\\u{2028}c\\u{202E}d\\u{2066}e"})"},
-        LogCase{"bytes_that_are_not_utf8", false, "x\xff\xc3y\xe2\x80", "[INFO] x\\xFF\\xC3y\\xE2\\x80\n",
-                R"({"level":"info","message":"x\\xFF\\xC3y\\xE2\\x80"})"},
-        LogCase{"empty", false, "", "[INFO] \n", R"({"level":"info","message":""})"}),
+    ::testing::Values(LogCase{"info", false, "Всего подключений: 2", "[INFO] Всего подключений: 2\n",
+                              R"({"level":"info","message":"Всего подключений: 2"})"},
+                      LogCase{"error_in_cyrillic", true, "Ошибка запуска сервера: Address already in use",
+                              "[ERROR] Ошибка запуска сервера: Address already in use\n",
+                              R"({"level":"error","message":"Ошибка запуска сервера: Address already in use"})"},
+                      // A line break in a name cannot forge a line of its own.
+                      LogCase{"line_break_in_a_name", false, "Подключился: Ann\nBob (127.0.0.1:5)",
+                              "[INFO] Подключился: Ann\\nBob (127.0.0.1:5)\n",
+                              R"j({"level":"info","message":"Подключился: Ann\\nBob (127.0.0.1:5)"})j"},
+                      LogCase{"quotes_and_control", true, "a\"b\\c\x02", "[ERROR] a\"b\\c\\x02\n",
+                              R"({"level":"error","message":"a\"b\\c\\x02"})"},
+                      // Nothing can colour the console, move its cursor or reorder a line.
+                      LogCase{"escape_sequence", false, "\x1b[31mred\x1b[0m\r\t\x7f",
+                              "[INFO] \\x1B[31mred\\x1B[0m\\r\\t\\x7F\n",
+                              R"({"level":"info","message":"\\x1B[31mred\\x1B[0m\\r\\t\\x7F"})"},
+                      LogCase{"c1_separators_and_bidi", false, "a\u0085b\u2028c\u202Ed\u2066e",
+                              "[INFO] a\\u{0085}b\\u{2028}c\\u{202E}d\\u{2066}e\n",
+                              R"({"level":"info","message":"a\\u{0085}b\\u{2028}c\\u{202E}d\\u{2066}e"})"},
+                      LogCase{"bytes_that_are_not_utf8", false, "x\xff\xc3y\xe2\x80", "[INFO] x\\xFF\\xC3y\\xE2\\x80\n",
+                              R"({"level":"info","message":"x\\xFF\\xC3y\\xE2\\x80"})"},
+                      LogCase{"empty", false, "", "[INFO] \n", R"({"level":"info","message":""})"}),
     [](const auto& instance) { return std::string(instance.param.label); });
 
 TEST(Log, HandleWithoutSinkStillWritesTheLine) {

@@ -54,14 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"author_null", R"({"type":"chat","author":null,"text":"t","timestamp":"z"})", std::nullopt},
         ReadCase{"users_not_array", R"({"type":"users_list","users":"A"})", std::nullopt},
         ReadCase{"users_with_number", R"({"type":"users_list","users":["A",1]})", std::nullopt},
-        ReadCase{"second_object", R"({"type":"error","message":"m"}{"type":"error","message":"n"})",
-                 std::nullopt},
+        ReadCase{"second_object", R"({"type":"error","message":"m"}{"type":"error","message":"n"})", std::nullopt},
         ReadCase{"trailing_text", R"({"type":"error","message":"m"} x)", std::nullopt},
         ReadCase{"array_not_object", R"([{"type":"error","message":"m"}])", std::nullopt},
-        ReadCase{"bare_string", R"("chat")", std::nullopt},
-        ReadCase{"plain_name", "Гость", std::nullopt},
-        ReadCase{"truncated", R"({"type":"error","message":"m")", std::nullopt},
-        ReadCase{"empty", "", std::nullopt}),
+        ReadCase{"bare_string", R"("chat")", std::nullopt}, ReadCase{"plain_name", "Гость", std::nullopt},
+        ReadCase{"truncated", R"({"type":"error","message":"m")", std::nullopt}, ReadCase{"empty", "", std::nullopt}),
     [](const auto& instance) { return std::string(instance.param.label); });
 
 struct WriteCase {
@@ -92,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& instance) { return std::string(instance.param.label); });
 
 TEST(Protocol, WhatIsWrittenReadsBackTheSame) {
-    const WsMessage messages[] = {Chat{"a\nb", "т", "z"}, UserJoined{"x", {"y"}}, UserLeft{"x", {}},
-                                  UsersList{{}}, Error{"\"e\""}};
+    const WsMessage messages[] = {Chat{"a\nb", "т", "z"}, UserJoined{"x", {"y"}}, UserLeft{"x", {}}, UsersList{{}},
+                                  Error{"\"e\""}};
     for (const auto& m : messages) EXPECT_EQ(parse_ws_message(serialize(m)), m) << serialize(m);
 }
 

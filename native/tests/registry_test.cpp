@@ -67,8 +67,9 @@ protected:
 TEST_F(RegistryTest, UnknownNamesAreNotHandledAndChangeNothing) {
     for (const char* name : {"Start_Server", "START_SERVER", "start_server ", "startServer", "", "shutdown"}) {
         bool called = false;
-        EXPECT_FALSE(registry_.invoke(name, boost::json::parse(R"({"port":1})"), [&](CommandOutcome) { called = true; }))
-            << name;
+        EXPECT_FALSE(registry_.invoke(name, boost::json::parse(R"({"port":1})"), [&](CommandOutcome) {
+            called = true;
+        })) << name;
         EXPECT_FALSE(called) << name;
     }
     EXPECT_EQ(status_json(), R"({"isRunning":false,"port":8765,"user_count":0,"users":[]})");
@@ -87,7 +88,8 @@ class RegistryRefusal : public RegistryTest, public ::testing::WithParamInterfac
 TEST_P(RegistryRefusal, RefusesArgumentsThatDoNotDecode) {
     const auto& c = GetParam();
     std::optional<CommandOutcome> answer;
-    EXPECT_TRUE(registry_.invoke(c.command, boost::json::parse(c.args), [&](CommandOutcome o) { answer = std::move(o); }));
+    EXPECT_TRUE(
+        registry_.invoke(c.command, boost::json::parse(c.args), [&](CommandOutcome o) { answer = std::move(o); }));
     ASSERT_TRUE(answer) << "answered synchronously";
     EXPECT_FALSE(answer->has_value());
     EXPECT_EQ(answer->error().text, c.error);
@@ -143,14 +145,13 @@ TEST_P(RegistryClientCommand, LogsAndAnswersWithoutTouchingTheNetwork) {
 
 INSTANTIATE_TEST_SUITE_P(
     Registry, RegistryClientCommand,
-    ::testing::Values(
-        ClientCase{"connect_client", R"({"ip":"10.0.0.5","port":8765,"name":"Гость"})", "Подключение к 10.0.0.5:8765",
-                   "Попытка подключения к 10.0.0.5:8765"},
-        ClientCase{"connect_client", R"({"ip":"","port":8765,"name":""})", "Подключение к :8765",
-                   "Попытка подключения к :8765"},
-        ClientCase{"send_message", R"({"msg":"{\"type\":\"chat\",\"text\":\"привет\"}"})", "Отправлено",
-                   "Отправка сообщения: {\"type\":\"chat\",\"text\":\"привет\"}"},
-        ClientCase{"disconnect_client", R"({})", "Отключено", "Отключение от сервера"}));
+    ::testing::Values(ClientCase{"connect_client", R"({"ip":"10.0.0.5","port":8765,"name":"Гость"})",
+                                 "Подключение к 10.0.0.5:8765", "Попытка подключения к 10.0.0.5:8765"},
+                      ClientCase{"connect_client", R"({"ip":"","port":8765,"name":""})", "Подключение к :8765",
+                                 "Попытка подключения к :8765"},
+                      ClientCase{"send_message", R"({"msg":"{\"type\":\"chat\",\"text\":\"привет\"}"})", "Отправлено",
+                                 "Отправка сообщения: {\"type\":\"chat\",\"text\":\"привет\"}"},
+                      ClientCase{"disconnect_client", R"({})", "Отключено", "Отключение от сервера"}));
 
 TEST_F(RegistryTest, StartStopAndStatusAnswerWithTheirTexts) {
     const test::ReservedPort reserved;
@@ -175,7 +176,8 @@ TEST_F(RegistryTest, StartStopAndStatusAnswerWithTheirTexts) {
     EXPECT_EQ(status_json(), R"({"isRunning":false,"port":)" + std::to_string(port) + R"(,"user_count":0,"users":[]})");
 
     // The commands themselves log nothing; the only line is the server task's.
-    EXPECT_EQ(sink_->messages(), std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port)});
+    EXPECT_EQ(sink_->messages(),
+              std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port)});
 }
 
 TEST_F(RegistryTest, PortZeroBindsSomewhereButReportsZero) {

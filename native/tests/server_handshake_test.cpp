@@ -43,16 +43,15 @@ TEST_P(OriginTable, AcceptsNoOriginAndTheProgramsOwnOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Server, OriginTable,
-    ::testing::Values(OriginCase{"no_origin", std::nullopt, true},
-                      OriginCase{"own_document", "vortak://localhost", true},
-                      OriginCase{"foreign_page", "http://evil.example", false},
-                      OriginCase{"loopback_page", "http://127.0.0.1:8080", false},
-                      OriginCase{"opaque_origin", "null", false},
-                      OriginCase{"own_origin_other_case", "VORTAK://localhost", false},
-                      OriginCase{"empty", "", false}),
-    [](const auto& instance) { return std::string(instance.param.label); });
+INSTANTIATE_TEST_SUITE_P(Server, OriginTable,
+                         ::testing::Values(OriginCase{"no_origin", std::nullopt, true},
+                                           OriginCase{"own_document", "vortak://localhost", true},
+                                           OriginCase{"foreign_page", "http://evil.example", false},
+                                           OriginCase{"loopback_page", "http://127.0.0.1:8080", false},
+                                           OriginCase{"opaque_origin", "null", false},
+                                           OriginCase{"own_origin_other_case", "VORTAK://localhost", false},
+                                           OriginCase{"empty", "", false}),
+                         [](const auto& instance) { return std::string(instance.param.label); });
 
 TEST(OriginPolicy, ExtraOriginsAreAcceptedBesidesTheDefaults) {
     auto state = make_server_state({"http://127.0.0.1:5173"});
@@ -78,9 +77,10 @@ TEST_F(ChatFixture, HandshakeOnAnyPathIsAccepted) {
     const auto port = start();
     WsClient client;
     ASSERT_FALSE(client.connect_tcp(port));
-    ASSERT_FALSE(client.send_raw("GET /some/path?x=1 HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\n"
-                                 "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                                 "Sec-WebSocket-Version: 13\r\n\r\n"));
+    ASSERT_FALSE(
+        client.send_raw("GET /some/path?x=1 HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\n"
+                        "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                        "Sec-WebSocket-Version: 13\r\n\r\n"));
     // Nothing more is sent, so the answer is the 101 and then silence.
     const std::string answer = client.read_raw_until_closed(500ms);
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 101")) << answer;
@@ -97,9 +97,9 @@ TEST_F(ChatFixture, ConnectionClosedAfterHandshakeWithoutTextLeavesNoTrace) {
     // A greeted client afterwards shows the server went on normally.
     auto other = join(port, "B");
     EXPECT_EQ(state_->user_names(), std::vector<std::string>{"B"});
-    EXPECT_EQ(sink_->messages(), (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:0",
-                                                          "Подключился: B (" + other->local_address() + ")",
-                                                          "Всего подключений: 1"}));
+    EXPECT_EQ(sink_->messages(),
+              (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:0",
+                                        "Подключился: B (" + other->local_address() + ")", "Всего подключений: 1"}));
 }
 
 }  // namespace

@@ -228,13 +228,14 @@ TEST_F(Hostile, ControlCharactersInNamesAndTextsAreEscapedInTheLog) {
     const auto port = start();
     auto a = join(port, "Ann\nBob");
     auto b = join(port, "B");
-    ASSERT_FALSE(a->send_text(R"({"type":"chat","author":"x","text":"\u001b[31mred\r\n[INFO] Отключился: B","timestamp":"t"})"));
+    ASSERT_FALSE(
+        a->send_text(R"({"type":"chat","author":"x","text":"\u001b[31mred\r\n[INFO] Отключился: B","timestamp":"t"})"));
     EXPECT_EQ(parse(b->read()).at("author"), "Ann\nBob") << "the wire keeps the name as it is";
     ASSERT_TRUE(sink_->wait_for_prefix("Сообщение от "));
     const auto messages = sink_->messages();
-    EXPECT_NE(std::find(messages.begin(), messages.end(),
-                        R"(Сообщение от Ann\nBob: \x1B[31mred\r\n[INFO] Отключился: B)"),
-              messages.end());
+    EXPECT_NE(
+        std::find(messages.begin(), messages.end(), R"(Сообщение от Ann\nBob: \x1B[31mred\r\n[INFO] Отключился: B)"),
+        messages.end());
     for (const auto& m : messages) EXPECT_EQ(m.find_first_of("\n\r\x1b"), std::string::npos) << m;
 }
 

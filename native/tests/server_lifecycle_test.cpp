@@ -42,8 +42,7 @@ TEST_P(PortInUse, BindFailsWithTheSystemsTextAndTheStateStaysUnchanged) {
     ASSERT_TRUE(sink_->wait_for_prefix("Ошибка запуска сервера: "));
     EXPECT_EQ(sink_->log().back().level, "error");
     EXPECT_EQ(sink_->log().back().message, "Ошибка запуска сервера: Address already in use");
-    EXPECT_EQ(boost::json::serialize(status().value()),
-              R"({"isRunning":false,"port":8765,"user_count":0,"users":[]})");
+    EXPECT_EQ(boost::json::serialize(status().value()), R"({"isRunning":false,"port":8765,"user_count":0,"users":[]})");
     EXPECT_EQ(stop().error().text, "Сервер не запущен");
 }
 

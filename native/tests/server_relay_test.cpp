@@ -96,11 +96,12 @@ TEST_F(Relay, ConnectionThatDoesNotReadIsClosedAtTheQueueBound) {
     bool dropped = false;
     for (int i = 0; i < 100'000 && !dropped; ++i) {
         ASSERT_FALSE(sender->send_text(line));
-        if (i % 1000 == 999) dropped = !state_->with_state([](ServerState& s) {
-            for (const auto& [key, info] : s.clients)
-                if (info.name == "Stuck") return true;
-            return false;
-        });
+        if (i % 1000 == 999)
+            dropped = !state_->with_state([](ServerState& s) {
+                for (const auto& [key, info] : s.clients)
+                    if (info.name == "Stuck") return true;
+                return false;
+            });
     }
     EXPECT_TRUE(dropped);
     EXPECT_TRUE(sink_->wait_for_prefix("Отключился: Stuck (127.0.0.1:"));

@@ -27,9 +27,9 @@ TEST_F(Greeting, EmptyFrameIsIgnoredAndTheNextTextIsTheName) {
     EXPECT_EQ(client.read_nothing(), std::nullopt) << "one UserJoined and one UsersList only";
 
     const auto self = client.local_address();
-    EXPECT_EQ(sink_->messages(), (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:0",
-                                                          "Подключился: Гость (" + self + ")",
-                                                          "Всего подключений: 1"}));
+    EXPECT_EQ(sink_->messages(),
+              (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:0", "Подключился: Гость (" + self + ")",
+                                        "Всего подключений: 1"}));
     EXPECT_EQ(boost::json::serialize(status().value()),
               R"({"isRunning":true,"port":0,"user_count":1,"users":["Гость"]})");
 }
@@ -103,10 +103,9 @@ TEST_F(Greeting, GreetThenCloseLogsJoinCountAndLeaveInOrder) {
         ASSERT_FALSE(client->close());
     }
     ASSERT_TRUE(sink_->wait_for_prefix("Отключился: "));
-    EXPECT_EQ(sink_->messages(), (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:0",
-                                                          "Подключился: Ира (" + self + ")",
-                                                          "Всего подключений: 1",
-                                                          "Отключился: Ира (" + self + ")"}));
+    EXPECT_EQ(sink_->messages(),
+              (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:0", "Подключился: Ира (" + self + ")",
+                                        "Всего подключений: 1", "Отключился: Ира (" + self + ")"}));
     EXPECT_TRUE(state_->user_names().empty());
     for (const auto& entry : sink_->log()) EXPECT_EQ(entry.level, "info") << entry.message;
 }

@@ -16,7 +16,8 @@ std::string sha256_source(std::string_view text) {
     // EVP_EncodeBlock writes 4 characters per 3 bytes, padded, plus a NUL.
     std::array<unsigned char, 4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1> base64{};
     const int length = EVP_EncodeBlock(base64.data(), digest.data(), static_cast<int>(digest_size));
-    return "'sha256-" + std::string(reinterpret_cast<const char*>(base64.data()), static_cast<std::size_t>(length)) + "'";
+    return "'sha256-" + std::string(reinterpret_cast<const char*>(base64.data()), static_cast<std::size_t>(length)) +
+           "'";
 }
 
 }  // namespace vortak::tools

@@ -81,9 +81,9 @@ std::vector<std::string_view> inline_scripts(std::string_view html) {
         }
         constexpr std::string_view name = "<script";
         const std::size_t after_name = lt + name.size();
-        const bool is_script = istarts_with(html, lt, name) &&
-                               (after_name == html.size() || is_space(html[after_name]) ||
-                                html[after_name] == '>' || html[after_name] == '/');
+        const bool is_script =
+            istarts_with(html, lt, name) && (after_name == html.size() || is_space(html[after_name]) ||
+                                             html[after_name] == '>' || html[after_name] == '/');
         if (!is_script) {
             pos = lt + 1;
             continue;

@@ -71,7 +71,8 @@ PerfectHash build_perfect_hash(std::span<const std::string> keys) {
     const std::size_t n = keys.size();
     const std::size_t bucket_count = std::max<std::size_t>(1, n / 2);
     // A quarter of spare slots keeps the search short; grow if a size fails.
-    for (std::size_t slot_count = std::max<std::size_t>(1, n + n / 4); slot_count <= 4 * n + 8; slot_count += n / 4 + 1) {
+    for (std::size_t slot_count = std::max<std::size_t>(1, n + n / 4); slot_count <= 4 * n + 8;
+         slot_count += n / 4 + 1) {
         for (std::uint64_t seed = 0; seed < 64; ++seed) {
             if (auto built = try_build(keys, seed, bucket_count, slot_count)) return std::move(*built);
         }

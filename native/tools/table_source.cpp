@@ -53,7 +53,8 @@ std::string table_source(const std::vector<EmbeddedFile>& files, std::string_vie
     for (const auto& f : files) keys.push_back(f.key);
     const PerfectHash hash = build_perfect_hash(keys);
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (hash.lookup(keys[i]) != static_cast<long long>(i)) throw std::logic_error("perfect hash misplaces " + keys[i]);
+        if (hash.lookup(keys[i]) != static_cast<long long>(i))
+            throw std::logic_error("perfect hash misplaces " + keys[i]);
     }
 
     std::string out =
@@ -81,8 +82,8 @@ std::string table_source(const std::vector<EmbeddedFile>& files, std::string_vie
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto& f = files[i];
         const std::string n = std::to_string(i);
-        out += "    {std::string_view(" + string_literal(f.key) + ", " + std::to_string(f.key.size()) + "), {kData" + n +
-               ", " + std::to_string(f.brotli.size()) + "}, " + (f.script_hashes.empty() ? "{}" : "kHashes" + n) +
+        out += "    {std::string_view(" + string_literal(f.key) + ", " + std::to_string(f.key.size()) + "), {kData" +
+               n + ", " + std::to_string(f.brotli.size()) + "}, " + (f.script_hashes.empty() ? "{}" : "kHashes" + n) +
                ", " + std::to_string(f.original_size) + "},\n";
     }
     if (files.empty()) out += "    {},  // keeps the array well-formed; never reachable through find\n";

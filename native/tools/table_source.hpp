@@ -10,10 +10,10 @@
 namespace vortak::tools {
 
 struct EmbeddedFile {
-    std::string key;                          // "/" + path relative to the root, '/'-separated
-    std::string brotli;                       // compressed bytes
+    std::string key;     // "/" + path relative to the root, '/'-separated
+    std::string brotli;  // compressed bytes
     std::size_t original_size = 0;
-    std::vector<std::string> script_hashes;   // CSP hash sources (HTML files only)
+    std::vector<std::string> script_hashes;  // CSP hash sources (HTML files only)
 };
 
 // `function_name` is the qualified name of the function to define, e.g.

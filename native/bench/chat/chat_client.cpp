@@ -13,7 +13,9 @@ using boost::system::error_code;
 
 namespace {
 
-error_code protocol_error() { return make_error_code(boost::system::errc::protocol_error); }
+error_code protocol_error() {
+  return make_error_code(boost::system::errc::protocol_error);
+}
 
 // The server admits a bounded number of connections from one peer address,
 // as a LAN of many hosts would arrive. On loopback every 127/8 address is
@@ -25,7 +27,8 @@ error_code bind_source(Socket& socket, asio::ip::tcp::endpoint const& server, st
   error_code ec;
   if (!server.address().is_v4() || !server.address().is_loopback()) return ec;
   auto const first = asio::ip::make_address_v4("127.1.0.1").to_uint();
-  auto const source = asio::ip::address_v4(static_cast<asio::ip::address_v4::uint_type>(first + index / kConnectionsPerSource));
+  auto const source =
+      asio::ip::address_v4(static_cast<asio::ip::address_v4::uint_type>(first + index / kConnectionsPerSource));
   socket.open(asio::ip::tcp::v4(), ec);
   if (ec) return ec;
   socket.bind(asio::ip::tcp::endpoint(source, 0), ec);
@@ -42,8 +45,8 @@ bool has_type(std::string_view frame, std::string_view tag) {
 
 }  // namespace
 
-ChatClient::ChatClient(asio::io_context& context, std::size_t index, std::size_t context_index,
-                       std::string name, ClientEvents& events, bool release_buffer_after_greeting)
+ChatClient::ChatClient(asio::io_context& context, std::size_t index, std::size_t context_index, std::string name,
+                       ClientEvents& events, bool release_buffer_after_greeting)
     : context_(context),
       index_(index),
       context_index_(context_index),
@@ -91,22 +94,22 @@ void ChatClient::on_read(error_code ec, std::size_t) {
   if (ec) return fail("read", ec);
   std::string_view const frame(static_cast<char const*>(buffer_.data().data()), buffer_.size());
   switch (phase_) {
-    case Phase::connecting:
-      break;
-    case Phase::awaiting_joined:
-      if (!has_type(frame, "user_joined")) return fail("greeting reply (expected user_joined)", protocol_error());
-      phase_ = Phase::awaiting_list;
-      break;
-    case Phase::awaiting_list:
-      if (!has_type(frame, "users_list")) return fail("greeting reply (expected users_list)", protocol_error());
-      phase_ = Phase::greeted;
-      buffer_.consume(buffer_.size());
-      if (release_buffer_after_greeting_) buffer_ = beast::flat_buffer{};
-      events_.on_greeted(*this);
-      return read_next();
-    case Phase::greeted:
-      if (ws_.got_text()) events_.on_frame(*this, frame);
-      break;
+  case Phase::connecting:
+    break;
+  case Phase::awaiting_joined:
+    if (!has_type(frame, "user_joined")) return fail("greeting reply (expected user_joined)", protocol_error());
+    phase_ = Phase::awaiting_list;
+    break;
+  case Phase::awaiting_list:
+    if (!has_type(frame, "users_list")) return fail("greeting reply (expected users_list)", protocol_error());
+    phase_ = Phase::greeted;
+    buffer_.consume(buffer_.size());
+    if (release_buffer_after_greeting_) buffer_ = beast::flat_buffer{};
+    events_.on_greeted(*this);
+    return read_next();
+  case Phase::greeted:
+    if (ws_.got_text()) events_.on_frame(*this, frame);
+    break;
   }
   buffer_.consume(buffer_.size());
   read_next();

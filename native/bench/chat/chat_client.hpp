@@ -19,17 +19,17 @@ class ChatClient;
 
 /// What a client reports to its owner. Called on the client's context thread.
 class ClientEvents {
- public:
+public:
   virtual void on_greeted(ChatClient& client) = 0;
   virtual void on_frame(ChatClient& client, std::string_view text) = 0;
   virtual void on_failed(ChatClient& client, std::string_view stage, boost::system::error_code ec) = 0;
 
- protected:
+protected:
   ~ClientEvents() = default;
 };
 
 class ChatClient {
- public:
+public:
   // The concrete executor type spares every operation the copying of a
   // type-erased executor, which showed up in the driver's own profile.
   using Socket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
@@ -37,8 +37,8 @@ class ChatClient {
 
   /// `release_buffer_after_greeting`: an idle client frees its read buffer
   /// once greeted, since the user list it just read may be large.
-  ChatClient(boost::asio::io_context& context, std::size_t index, std::size_t context_index,
-             std::string name, ClientEvents& events, bool release_buffer_after_greeting);
+  ChatClient(boost::asio::io_context& context, std::size_t index, std::size_t context_index, std::string name,
+             ClientEvents& events, bool release_buffer_after_greeting);
 
   /// Connects and greets; everything runs on the client's context.
   void start(boost::asio::ip::tcp::endpoint server);
@@ -54,7 +54,7 @@ class ChatClient {
   std::string const& name() const { return name_; }
   boost::asio::io_context& context() { return context_; }
 
- private:
+private:
   enum class Phase { connecting, awaiting_joined, awaiting_list, greeted };
 
   void on_connect(boost::system::error_code ec);

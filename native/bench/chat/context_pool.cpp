@@ -21,7 +21,9 @@ ContextPool::ContextPool() {
   }
 }
 
-ContextPool::~ContextPool() { stop(); }
+ContextPool::~ContextPool() {
+  stop();
+}
 
 void ContextPool::start() {
   for (std::size_t i = 0; i < contexts_.size(); ++i) {

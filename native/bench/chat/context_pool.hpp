@@ -15,7 +15,7 @@
 namespace vortak::bench {
 
 class ContextPool {
- public:
+public:
   /// One context per CPU in this process's affinity mask.
   ContextPool();
   ~ContextPool();
@@ -31,7 +31,7 @@ class ContextPool {
   /// Stops every context and joins the threads. Pending handlers are not run.
   void stop();
 
- private:
+private:
   using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
   std::vector<int> cpus_;
   std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;

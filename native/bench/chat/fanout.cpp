@@ -34,7 +34,7 @@ constexpr std::size_t ns_digits = 19;
 /// The outgoing chat line, built once; only its sequence number and send
 /// time are rewritten in place before each send.
 class LineTemplate {
- public:
+public:
   explicit LineTemplate(int text_bytes) {
     line_ = R"({"type":"chat","author":"x","text":")";
     seq_at_ = line_.size();
@@ -58,7 +58,7 @@ class LineTemplate {
     return line_;
   }
 
- private:
+private:
   void write_fixed(std::size_t at, std::size_t width, std::uint64_t value) {
     for (std::size_t i = width; i-- > 0;) {
       line_[at + i] = static_cast<char>('0' + value % 10);
@@ -98,7 +98,7 @@ std::uint64_t parse_digits(std::string_view text) {
 }
 
 class Fanout final : public ClientEvents {
- public:
+public:
   explicit Fanout(Options const& options)
       : options_(options),
         receivers_(static_cast<std::uint32_t>(options.clients - 1)),
@@ -115,7 +115,8 @@ class Fanout final : public ClientEvents {
       auto const index = static_cast<std::size_t>(i);
       char name[32];
       std::snprintf(name, sizeof name, "bench-%02d", i);
-      clients_.push_back(std::make_unique<ChatClient>(pool_.at(index), index, index % pool_.size(), name, *this, false));
+      clients_.push_back(
+          std::make_unique<ChatClient>(pool_.at(index), index, index % pool_.size(), name, *this, false));
     }
     sender_author_ = "\"author\":\"" + clients_[0]->name() + "\"";
   }
@@ -127,8 +128,10 @@ class Fanout final : public ClientEvents {
 
   int run() {
     asio::ip::tcp::endpoint const server(asio::ip::make_address(options_.host), options_.port);
-    std::printf("fanout: %d clients (1 sender, %u receivers), %d lines with %d-byte text, window %d, driver on %zu context(s)\n",
-                options_.clients, receivers_, options_.messages, options_.text_bytes, options_.window, pool_.size());
+    std::printf(
+        "fanout: %d clients (1 sender, %u receivers), %d lines with %d-byte text, window %d, driver on %zu "
+        "context(s)\n",
+        options_.clients, receivers_, options_.messages, options_.text_bytes, options_.window, pool_.size());
     pool_.start();
     for (auto& client : clients_) client->start(server);
 
@@ -140,7 +143,8 @@ class Fanout final : public ClientEvents {
 
     auto const server_cpu_before = cpu_seconds(options_.server_pid);
     auto const driver_cpu_before = own_cpu_seconds();
-    if (!server_cpu_before) return report_failure_text("cannot read the server's CPU time: " + server_cpu_before.error().message());
+    if (!server_cpu_before)
+      return report_failure_text("cannot read the server's CPU time: " + server_cpu_before.error().message());
     asio::post(clients_[0]->context(), [this] { pump(); });
 
     outcome = wait_for([&] { return finished_ns_.load() != 0; }, [&] { return delivered_.load(); }, failures_,
@@ -149,7 +153,8 @@ class Fanout final : public ClientEvents {
     auto const driver_cpu_after = own_cpu_seconds();
     if (outcome != WaitOutcome::done) return report_failure(outcome, "relay");
     pool_.stop();
-    if (!server_cpu_after) return report_failure_text("cannot read the server's CPU time: " + server_cpu_after.error().message());
+    if (!server_cpu_after)
+      return report_failure_text("cannot read the server's CPU time: " + server_cpu_after.error().message());
 
     return report(*server_cpu_after - *server_cpu_before, driver_cpu_after - driver_cpu_before);
   }
@@ -194,7 +199,7 @@ class Fanout final : public ClientEvents {
     failures_.record(client.name() + ": " + std::string(stage) + ": " + ec.message());
   }
 
- private:
+private:
   // Runs on the sender's context only.
   void pump() {
     if (writing_ || sent_ == static_cast<std::uint32_t>(options_.messages)) return;
@@ -233,8 +238,8 @@ class Fanout final : public ClientEvents {
     double const elapsed = static_cast<double>(finished_ns_.load() - started_ns_) / 1e9;
     double const rate = static_cast<double>(total_deliveries_) / elapsed;
 
-    std::printf("  deliveries   %llu in %.3f s: %.0f deliveries/s\n", static_cast<unsigned long long>(total_deliveries_),
-                elapsed, rate);
+    std::printf("  deliveries   %llu in %.3f s: %.0f deliveries/s\n",
+                static_cast<unsigned long long>(total_deliveries_), elapsed, rate);
     std::printf("  latency      p50 %.1f us, p99 %.1f us, max %.1f us\n", p50, p99, max);
     std::printf("  server CPU   %.2f s (%.0f%% of one core)\n", server_cpu, 100.0 * server_cpu / elapsed);
     std::printf("  driver CPU   %.2f s (%.0f%% of its %zu core(s))\n", driver_cpu,
@@ -244,17 +249,19 @@ class Fanout final : public ClientEvents {
                   static_cast<unsigned long long>(sum.wrong_author), static_cast<unsigned long long>(sum.out_of_order),
                   static_cast<unsigned long long>(sum.unexpected));
     }
-    std::printf("RESULT fanout deliveries_per_s=%.0f p50_us=%.1f p99_us=%.1f server_cpu_s=%.2f"
-                " deliveries_per_cpu_s=%.0f driver_busy=%.2f elapsed_s=%.3f faults=%llu\n",
-                rate, p50, p99, server_cpu, static_cast<double>(total_deliveries_) / server_cpu,
-                driver_cpu / elapsed / static_cast<double>(pool_.size()), elapsed,
-                static_cast<unsigned long long>(sum.wrong_author + sum.out_of_order + sum.unexpected));
+    std::printf(
+        "RESULT fanout deliveries_per_s=%.0f p50_us=%.1f p99_us=%.1f server_cpu_s=%.2f"
+        " deliveries_per_cpu_s=%.0f driver_busy=%.2f elapsed_s=%.3f faults=%llu\n",
+        rate, p50, p99, server_cpu, static_cast<double>(total_deliveries_) / server_cpu,
+        driver_cpu / elapsed / static_cast<double>(pool_.size()), elapsed,
+        static_cast<unsigned long long>(sum.wrong_author + sum.out_of_order + sum.unexpected));
     std::fflush(stdout);
     return (sum.wrong_author || sum.out_of_order || sum.unexpected) ? 1 : 0;
   }
 
   int report_failure(WaitOutcome outcome, char const* phase) {
-    if (outcome == WaitOutcome::failed) return report_failure_text(std::string(phase) + " failed: " + failures_.first());
+    if (outcome == WaitOutcome::failed)
+      return report_failure_text(std::string(phase) + " failed: " + failures_.first());
     return report_failure_text(std::string(phase) + " stalled: " + std::to_string(greeted_.load()) + " greeted, " +
                                std::to_string(completed_.load()) + " lines complete, " +
                                std::to_string(delivered_.load()) + " deliveries");

@@ -23,7 +23,7 @@ namespace asio = boost::asio;
 using boost::system::error_code;
 
 class Idle final : public ClientEvents {
- public:
+public:
   explicit Idle(Options const& options)
       : options_(options), server_(asio::ip::make_address(options.host), options.port) {
     clients_.reserve(static_cast<std::size_t>(options.connections));
@@ -71,8 +71,9 @@ class Idle final : public ClientEvents {
                 static_cast<double>(*pss_before) / 1048576.0, static_cast<double>(*pss_after) / 1048576.0);
     std::printf("  per conn.    %.0f bytes\n", per_connection);
     std::printf("  unexpected   %llu frames\n", static_cast<unsigned long long>(unexpected_.load()));
-    std::printf("RESULT idle bytes_per_connection=%.0f pss_before_kib=%lld pss_after_kib=%lld join_s=%.2f join_cpu_s=%.2f\n",
-                per_connection, *pss_before / 1024, *pss_after / 1024, join_seconds, *cpu_after - *cpu_before);
+    std::printf(
+        "RESULT idle bytes_per_connection=%.0f pss_before_kib=%lld pss_after_kib=%lld join_s=%.2f join_cpu_s=%.2f\n",
+        per_connection, *pss_before / 1024, *pss_after / 1024, join_seconds, *cpu_after - *cpu_before);
     std::fflush(stdout);
     return 0;
   }
@@ -88,7 +89,7 @@ class Idle final : public ClientEvents {
     failures_.record(client.name() + ": " + std::string(stage) + ": " + ec.message());
   }
 
- private:
+private:
   void launch_next() {
     auto const index = next_.fetch_add(1);
     if (index < clients_.size()) clients_[index]->start(server_);

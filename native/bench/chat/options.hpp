@@ -20,11 +20,11 @@ struct Options {
   // fanout
   int clients = 50;
   int messages = 20'000;
-  int window = 32;        // messages sent but not yet delivered to every receiver
-  int text_bytes = 64;    // length of the chat line's "text"
+  int window = 32;      // messages sent but not yet delivered to every receiver
+  int text_bytes = 64;  // length of the chat line's "text"
   // idle
   int connections = 5'000;
-  int concurrency = 64;   // connections between connect and their user list
+  int concurrency = 64;  // connections between connect and their user list
   double settle_seconds = 2.0;
   // both
   double stall_seconds = 30.0;  // give up when nothing moves for this long

@@ -12,7 +12,7 @@
 namespace vortak::bench {
 
 class FailureLog {
- public:
+public:
   /// Keeps the first failure only; later ones are usually its consequences.
   void record(std::string text) {
     std::lock_guard lock(mutex_);
@@ -25,7 +25,7 @@ class FailureLog {
     return first_;
   }
 
- private:
+private:
   mutable std::mutex mutex_;
   std::atomic<bool> failed_{false};
   std::string first_;
@@ -56,8 +56,7 @@ WaitOutcome wait_for(Done done, Progress progress, FailureLog const& failures, d
 }
 
 inline std::int64_t monotonic_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 

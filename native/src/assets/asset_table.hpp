@@ -9,10 +9,10 @@
 namespace vortak::assets {
 
 struct AssetEntry {
-    std::string_view key;                         // "/index.html", "/assets/index-….js", …
-    std::span<const unsigned char> brotli;        // the file, compressed
+    std::string_view key;                             // "/index.html", "/assets/index-….js", …
+    std::span<const unsigned char> brotli;            // the file, compressed
     std::span<const std::string_view> script_hashes;  // "'sha256-…'" sources of an HTML file's inline scripts
-    std::size_t original_size = 0;                // the file's size, so it decompresses in one call
+    std::size_t original_size = 0;                    // the file's size, so it decompresses in one call
 };
 
 struct AssetTable {

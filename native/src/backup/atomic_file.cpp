@@ -12,7 +12,8 @@ namespace {
 
 boost::system::error_code write_all(int fd, std::string_view text, const WriteHooks& hooks) {
     while (!text.empty()) {
-        const ssize_t n = hooks.write ? hooks.write(fd, text.data(), text.size()) : ::write(fd, text.data(), text.size());
+        const ssize_t n =
+            hooks.write ? hooks.write(fd, text.data(), text.size()) : ::write(fd, text.data(), text.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return last_error();
@@ -28,7 +29,8 @@ boost::system::error_code write_all(int fd, std::string_view text, const WriteHo
 boost::system::error_code write_atomically(int folder_fd, const std::string& name, std::string_view text,
                                            const WriteHooks& hooks) {
     const std::string temporary = std::string(kTemporaryPrefix) + name + "." + std::to_string(::getpid());
-    Descriptor file(::openat(folder_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    Descriptor file(
+        ::openat(folder_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.get() < 0) return last_error();
 
     auto ec = write_all(file.get(), text, hooks);

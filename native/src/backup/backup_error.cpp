@@ -11,9 +11,12 @@ public:
     const char* name() const noexcept override { return "vortak.backup"; }
     std::string message(int ev) const override {
         switch (static_cast<BackupErrc>(ev)) {
-        case BackupErrc::not_export_text: return "not an export text";
-        case BackupErrc::too_large: return "backup text too large";
-        case BackupErrc::unknown_name: return "no backup of that name";
+        case BackupErrc::not_export_text:
+            return "not an export text";
+        case BackupErrc::too_large:
+            return "backup text too large";
+        case BackupErrc::unknown_name:
+            return "no backup of that name";
         }
         return "unknown backup error";
     }
@@ -33,11 +36,14 @@ std::string error_text(const boost::system::error_code& ec) {
     if (ec.category() == boost::system::system_category() || ec.category() == boost::system::generic_category()) {
         switch (ec.value()) {
         case ENOSPC:
-        case EDQUOT: return "Резервная копия не сохранена: нет места на диске";
+        case EDQUOT:
+            return "Резервная копия не сохранена: нет места на диске";
         case EACCES:
         case EPERM:
-        case EROFS: return "Резервная копия не сохранена: нет доступа к папке резервных копий";
-        default: break;
+        case EROFS:
+            return "Резервная копия не сохранена: нет доступа к папке резервных копий";
+        default:
+            break;
         }
     }
     return "Ошибка резервной копии: " + ec.message();

@@ -17,7 +17,9 @@ enum class BackupErrc {
 
 const boost::system::error_category& backup_category();
 
-inline boost::system::error_code make_error_code(BackupErrc e) { return {static_cast<int>(e), backup_category()}; }
+inline boost::system::error_code make_error_code(BackupErrc e) {
+    return {static_cast<int>(e), backup_category()};
+}
 
 // What the page shows: a full disk, a missing permission or any other
 // failure, each in words, with the system's own message for the rest.

@@ -40,7 +40,9 @@ std::string name_for(TimePoint moment) {
     return std::string(kPrefix) + format(split(moment), "%04d-%02u-%02uT%02u-%02u-%02u-%03u") + std::string(kSuffix);
 }
 
-std::string iso_utc(TimePoint moment) { return format(split(moment), "%04d-%02u-%02uT%02u:%02u:%02u.%03uZ"); }
+std::string iso_utc(TimePoint moment) {
+    return format(split(moment), "%04d-%02u-%02uT%02u:%02u:%02u.%03uZ");
+}
 
 std::optional<TimePoint> moment_of(std::string_view name) {
     // "YYYY-MM-DDTHH-MM-SS-mmm" between prefix and suffix.

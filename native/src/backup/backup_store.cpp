@@ -51,8 +51,10 @@ std::vector<std::pair<std::string, TimePoint>> backup_names(int folder_fd, std::
     ::rewinddir(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (auto moment = moment_of(name)) names.emplace_back(std::string(name), *moment);
-        else if (temporaries && name.starts_with(kTemporaryPrefix)) temporaries->emplace_back(name);
+        if (auto moment = moment_of(name))
+            names.emplace_back(std::string(name), *moment);
+        else if (temporaries && name.starts_with(kTemporaryPrefix))
+            temporaries->emplace_back(name);
     }
     ::closedir(dir);
     return names;
@@ -103,7 +105,9 @@ std::filesystem::path user_data_directory() {
     return home / ".local" / "share";
 }
 
-std::filesystem::path default_backup_folder() { return backup_folder_under(user_data_directory() / "vortak7"); }
+std::filesystem::path default_backup_folder() {
+    return backup_folder_under(user_data_directory() / "vortak7");
+}
 
 boost::system::result<std::size_t> count_tasks(std::string_view text) {
     boost::json::parse_options options;

@@ -25,10 +25,7 @@ struct Service {
 };
 
 boost::json::object describe(const BackupInfo& info) {
-    return {{"name", info.name},
-            {"time", iso_utc(info.moment)},
-            {"size", info.size},
-            {"taskCount", info.task_count}};
+    return {{"name", info.name}, {"time", iso_utc(info.moment)}, {"size", info.size}, {"taskCount", info.task_count}};
 }
 
 template <class Body>
@@ -40,7 +37,9 @@ CommandBody on_strand(const std::shared_ptr<Service>& service, Body body) {
     };
 }
 
-CommandOutcome failure(const boost::system::error_code& ec) { return command_failure(error_text(ec)); }
+CommandOutcome failure(const boost::system::error_code& ec) {
+    return command_failure(error_text(ec));
+}
 
 }  // namespace
 

@@ -8,7 +8,9 @@
 
 namespace vortak::backup {
 
-inline boost::system::error_code last_error() { return {errno, boost::system::system_category()}; }
+inline boost::system::error_code last_error() {
+    return {errno, boost::system::system_category()};
+}
 
 class Descriptor {
 public:

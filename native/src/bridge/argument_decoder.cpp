@@ -39,7 +39,8 @@ std::uint16_t ArgumentDecoder::port(std::string_view key) {
     const boost::json::value* v = find(key);
     if (!v) return 0;
     constexpr auto max = std::numeric_limits<std::uint16_t>::max();
-    if (v->is_int64() && v->get_int64() >= 0 && v->get_int64() <= max) return static_cast<std::uint16_t>(v->get_int64());
+    if (v->is_int64() && v->get_int64() >= 0 && v->get_int64() <= max)
+        return static_cast<std::uint16_t>(v->get_int64());
     if (v->is_uint64() && v->get_uint64() <= max) return static_cast<std::uint16_t>(v->get_uint64());
     fail(quoted(key) + " должен быть целым числом от 0 до 65535");
     return 0;

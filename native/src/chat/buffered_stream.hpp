@@ -53,9 +53,7 @@ public:
     // Bytes taken but not yet handed to the socket, including those in flight.
     std::size_t unsent_bytes() const noexcept { return state_->pending.size() + state_->in_flight.size(); }
     // Buffer memory held, which an idle connection gives back.
-    std::size_t buffer_capacity() const noexcept {
-        return state_->pending.capacity() + state_->in_flight.capacity();
-    }
+    std::size_t buffer_capacity() const noexcept { return state_->pending.capacity() + state_->in_flight.capacity(); }
 
     // Closes the socket; unsent bytes are dropped and later writes fail.
     void close(boost::system::error_code& ec);
@@ -78,11 +76,9 @@ public:
                     // Swapped in: Boost 1.81's move assignment of
                     // any_completion_handler wraps the source instead of
                     // taking it over.
-                    boost::asio::any_completion_handler<void()>(
-                        [state, data, handler = std::move(handler)]() mutable {
-                            complete_write(state, data, std::move(handler));
-                        })
-                        .swap(state->space_waiter);
+                    boost::asio::any_completion_handler<void()>([state, data, handler = std::move(handler)]() mutable {
+                        complete_write(state, data, std::move(handler));
+                    }).swap(state->space_waiter);
                     return;
                 }
                 if (!state->error && !state->flushing && state->pending.empty() &&
@@ -136,12 +132,12 @@ private:
     template <class ConstBuffers, class Handler>
     static void write_direct(const std::shared_ptr<State>& state, const ConstBuffers& buffers, Handler handler) {
         state->flushing = true;
-        boost::asio::async_write(state->socket, buffers,
-                                 [state, handler = std::move(handler)](boost::system::error_code ec,
-                                                                       std::size_t n) mutable {
-                                     on_written_direct(state, ec);
-                                     std::move(handler)(state->error, n);
-                                 });
+        boost::asio::async_write(
+            state->socket, buffers,
+            [state, handler = std::move(handler)](boost::system::error_code ec, std::size_t n) mutable {
+                on_written_direct(state, ec);
+                std::move(handler)(state->error, n);
+            });
     }
 
     template <class ConstBuffers>

@@ -35,8 +35,7 @@ void stop_server(const CommandContext& ctx, CommandDone done) {
     auto countdown = std::make_shared<Countdown>(servers.size(), std::move(done));
     for (const auto& server : servers) {
         server->stop([countdown] {
-            if (countdown->left.fetch_sub(1) == 1)
-                countdown->done(json::string("Сервер остановлен"));
+            if (countdown->left.fetch_sub(1) == 1) countdown->done(json::string("Сервер остановлен"));
         });
     }
 }

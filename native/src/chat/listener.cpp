@@ -35,10 +35,9 @@ void Listener::run() {
 
 void Listener::accept_next() {
     if (!acceptor_.is_open()) return;
-    acceptor_.async_accept(asio::make_strand(runtime_),
-                           [self = shared_from_this()](error_code ec, Session::Socket socket) {
-                               self->on_accept(ec, std::move(socket));
-                           });
+    acceptor_.async_accept(
+        asio::make_strand(runtime_),
+        [self = shared_from_this()](error_code ec, Session::Socket socket) { self->on_accept(ec, std::move(socket)); });
 }
 
 void Listener::on_accept(error_code ec, Session::Socket socket) {

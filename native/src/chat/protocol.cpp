@@ -78,12 +78,8 @@ struct ToObject {
     json::object operator()(const UserLeft& m) const {
         return {{"type", "user_left"}, {"name", m.name}, {"users", to_array(m.users)}};
     }
-    json::object operator()(const UsersList& m) const {
-        return {{"type", "users_list"}, {"users", to_array(m.users)}};
-    }
-    json::object operator()(const Error& m) const {
-        return {{"type", "error"}, {"message", m.message}};
-    }
+    json::object operator()(const UsersList& m) const { return {{"type", "users_list"}, {"users", to_array(m.users)}}; }
+    json::object operator()(const Error& m) const { return {{"type", "error"}, {"message", m.message}}; }
 };
 
 // Allocates from the heap while the live total stays under a cap, then throws
@@ -95,8 +91,8 @@ public:
 private:
     void* do_allocate(std::size_t n, std::size_t align) override {
         if (n > left_) throw std::bad_alloc();
-        void* p = align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? ::operator new(n)
-                                                            : ::operator new(n, std::align_val_t(align));
+        void* p =
+            align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? ::operator new(n) : ::operator new(n, std::align_val_t(align));
         left_ -= n;
         return p;
     }

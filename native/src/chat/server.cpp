@@ -50,8 +50,8 @@ error_code bind_listener(tcp::acceptor& acceptor, std::uint16_t port) {
     return {};
 }
 
-void run_server_task(asio::any_io_executor runtime, std::shared_ptr<SharedServerState> state,
-                     std::uint16_t port, AppHandle app, BindObserver observer) {
+void run_server_task(asio::any_io_executor runtime, std::shared_ptr<SharedServerState> state, std::uint16_t port,
+                     AppHandle app, BindObserver observer) {
     const std::string address = "0.0.0.0:" + std::to_string(port);
     tcp::acceptor acceptor(asio::make_strand(runtime));
     if (error_code ec = bind_listener(acceptor, port)) {
@@ -73,8 +73,8 @@ void run_server_task(asio::any_io_executor runtime, std::shared_ptr<SharedServer
 
 }  // namespace
 
-void start_chat_server(asio::any_io_executor runtime, std::shared_ptr<SharedServerState> state,
-                       std::uint16_t port, AppHandle app, BindObserver observer) {
+void start_chat_server(asio::any_io_executor runtime, std::shared_ptr<SharedServerState> state, std::uint16_t port,
+                       AppHandle app, BindObserver observer) {
     asio::post(runtime, [runtime, state = std::move(state), port, app = std::move(app),
                          observer = std::move(observer)]() mutable {
         run_server_task(std::move(runtime), std::move(state), port, std::move(app), std::move(observer));

@@ -53,8 +53,8 @@ enum class Phase {
 
 class Connection final : public Session, public std::enable_shared_from_this<Connection> {
 public:
-    Connection(Socket socket, std::shared_ptr<Hub> hub) : ws_(std::move(socket)), hub_(std::move(hub)),
-                                                          read_charge_(hub_->budget()) {
+    Connection(Socket socket, std::shared_ptr<Hub> hub)
+        : ws_(std::move(socket)), hub_(std::move(hub)), read_charge_(hub_->budget()) {
         error_code ec;
         peer_ = beast::get_lowest_layer(ws_).remote_endpoint(ec);
         key_ = address_text(peer_);
@@ -112,8 +112,8 @@ private:
     // A browser page from a foreign origin: answered 403 and dropped.
     void refuse(std::string reason) {
         log_error(hub_->app(), "Ошибка WebSocket handshake: " + reason);
-        auto res = std::make_shared<http::response<http::string_body>>(http::status::forbidden,
-                                                                        request_->get().version());
+        auto res =
+            std::make_shared<http::response<http::string_body>>(http::status::forbidden, request_->get().version());
         request_.reset();
         res->set(http::field::content_type, "text/plain; charset=utf-8");
         res->keep_alive(false);
@@ -147,7 +147,8 @@ private:
         // The buffer the read may grow to (flat_buffer doubles), charged
         // before the read so the budget holds at every moment.
         const std::size_t room = buffer_.capacity() - buffer_.size();
-        const std::size_t grown = room >= step ? buffer_.capacity() : std::max(2 * buffer_.size(), buffer_.size() + step);
+        const std::size_t grown =
+            room >= step ? buffer_.capacity() : std::max(2 * buffer_.size(), buffer_.size() + step);
         if (!read_charge_.resize(grown)) {
             hub_->report_budget_exhausted("соединение " + key_ + " закрыто");
             return end();

@@ -6,7 +6,9 @@
 
 namespace vortak::chatd {
 
-std::string version_line() { return "vortak7-chatd " + std::string(config::kVersion) + "\n"; }
+std::string version_line() {
+    return "vortak7-chatd " + std::string(config::kVersion) + "\n";
+}
 
 ParseResult parse_options(const std::vector<std::string>& args) {
     ParseResult r;

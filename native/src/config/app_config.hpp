@@ -27,11 +27,21 @@ struct WindowOptions {
 inline constexpr WindowOptions kMainWindow{
     .label = "main",
     .title = "VORTAK-7 // Планировщик",
-    .width = 1600, .height = 900,
-    .min_width = 1200, .min_height = 768,
-    .centered = true, .decorated = false, .resizable = true, .maximizable = true,
-    .minimizable = true, .closable = true, .visible = true, .focused = true,
-    .fullscreen = false, .maximized = false, .always_on_top = false,
+    .width = 1600,
+    .height = 900,
+    .min_width = 1200,
+    .min_height = 768,
+    .centered = true,
+    .decorated = false,
+    .resizable = true,
+    .maximizable = true,
+    .minimizable = true,
+    .closable = true,
+    .visible = true,
+    .focused = true,
+    .fullscreen = false,
+    .maximized = false,
+    .always_on_top = false,
 };
 
 // Document source. The embedded document is served under its own scheme; the
@@ -40,8 +50,7 @@ inline constexpr std::string_view kDocumentScheme = "vortak";
 inline constexpr std::string_view kDocumentOrigin = "vortak://localhost";
 inline constexpr std::string_view kDocumentUrl = "vortak://localhost/index.html";
 inline constexpr std::string_view kDevServerUrl = "http://127.0.0.1:5173/";
-inline constexpr std::array<std::string_view, 2> kDevServerOrigins{
-    "http://127.0.0.1:5173", "http://localhost:5173"};
+inline constexpr std::array<std::string_view, 2> kDevServerOrigins{"http://127.0.0.1:5173", "http://localhost:5173"};
 
 // The policy sent as a response header with every HTML document. The chat
 // server's address is typed at run time, hence the ws: scheme; fonts come from

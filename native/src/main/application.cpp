@@ -25,8 +25,8 @@ namespace vortak {
 namespace {
 
 void report_run_failure(const std::string& description) {
-    std::fprintf(stderr, "%s: error while running the application: %s\n",
-                 std::string(config::kProductName).c_str(), description.c_str());
+    std::fprintf(stderr, "%s: error while running the application: %s\n", std::string(config::kProductName).c_str(),
+                 description.c_str());
 }
 
 void report_context_failure() {
@@ -34,7 +34,9 @@ void report_context_failure() {
                  std::string(config::kProductName).c_str());
 }
 
-unsigned worker_count() { return std::max(2u, std::thread::hardware_concurrency()); }
+unsigned worker_count() {
+    return std::max(2u, std::thread::hardware_concurrency());
+}
 
 #ifdef VORTAK_DEV_SERVER
 constexpr std::string_view kDocumentUrl = config::kDevServerUrl;

@@ -96,15 +96,13 @@ Bridge::Bridge(const CommandRegistry& registry, MainWindow& window, std::string_
       replies_(std::make_shared<PendingReplies>(window.web_view())) {
     auto* content = window.content_manager();
     const std::string handler(kMessageHandlerName);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(),
-                                                                           nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), nullptr);
     const std::string signal = "script-message-with-reply-received::" + handler;
     handler_ = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), this);
 
     const std::string source(kBridgeScript);
     auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                          nullptr);
+                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
 }
@@ -113,8 +111,8 @@ Bridge::~Bridge() {
     if (handler_) g_signal_handler_disconnect(window_.content_manager(), handler_);
 }
 
-gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
-                            WebKitScriptMessageReply* reply, gpointer self_ptr) {
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                            gpointer self_ptr) {
     auto& self = *static_cast<Bridge*>(self_ptr);
     const std::uint64_t id = self.replies_->add(reply, jsc_value_get_context(message));
     if (!shows_origin(self.window_.web_view(), self.origin_)) {

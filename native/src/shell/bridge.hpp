@@ -36,8 +36,8 @@ public:
 private:
     class PendingReplies;
 
-    static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
-                               WebKitScriptMessageReply* reply, gpointer self);
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                               gpointer self);
     // The answer, or nothing when a command will give it later.
     std::optional<CommandOutcome> dispatch(const boost::json::value& message, std::uint64_t reply_id);
 

@@ -13,7 +13,9 @@ namespace vortak::shell {
 
 namespace {
 
-void free_body(gpointer body) { delete static_cast<std::string*>(body); }
+void free_body(gpointer body) {
+    delete static_cast<std::string*>(body);
+}
 
 // The body's bytes stay in the string they were decompressed into; the
 // stream frees it once WebKit has read it.
@@ -40,8 +42,7 @@ void answer(WebKitURISchemeRequest* request, gpointer table_ptr) {
     // here as well.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", served.content_type.c_str());
-    if (!served.csp.empty())
-        soup_message_headers_append(headers, "Content-Security-Policy", served.csp.c_str());
+    if (!served.csp.empty()) soup_message_headers_append(headers, "Content-Security-Policy", served.csp.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -59,11 +60,10 @@ std::string_view request_target(std::string_view uri) noexcept {
     return rest.substr(target);
 }
 
-void register_document_scheme(WebKitWebContext* context, std::string_view scheme,
-                              const assets::AssetTable& table) {
+void register_document_scheme(WebKitWebContext* context, std::string_view scheme, const assets::AssetTable& table) {
     const std::string name(scheme);
-    webkit_web_context_register_uri_scheme(context, name.c_str(), answer,
-                                           const_cast<assets::AssetTable*>(&table), nullptr);
+    webkit_web_context_register_uri_scheme(context, name.c_str(), answer, const_cast<assets::AssetTable*>(&table),
+                                           nullptr);
 }
 
 }  // namespace vortak::shell

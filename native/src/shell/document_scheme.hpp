@@ -11,8 +11,7 @@
 namespace vortak::shell {
 
 // Registers `scheme` on `context`; `table` must outlive the context.
-void register_document_scheme(WebKitWebContext* context, std::string_view scheme,
-                              const assets::AssetTable& table);
+void register_document_scheme(WebKitWebContext* context, std::string_view scheme, const assets::AssetTable& table);
 
 // The request target of a URI: its path, query and fragment as written
 // ("vortak://localhost/a/b?x" -> "/a/b?x"); "/" when the URI has no path.

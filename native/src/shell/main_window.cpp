@@ -60,8 +60,7 @@ std::optional<WindowOperation> parse_window_operation(std::string_view name) noe
     return std::nullopt;
 }
 
-MainWindow::MainWindow(WebKitWebContext* context, WebKitSettings* settings,
-                       const config::WindowOptions& options)
+MainWindow::MainWindow(WebKitWebContext* context, WebKitSettings* settings, const config::WindowOptions& options)
     : content_(adopt(webkit_user_content_manager_new())) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     alive_.reset(window_);
@@ -83,11 +82,11 @@ MainWindow::MainWindow(WebKitWebContext* context, WebKitSettings* settings,
 #ifdef VORTAK_AUTOMATION
     automated = webkit_web_context_is_automation_allowed(context);
 #endif
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,            //
-                                         "web-context", context,          //
-                                         "settings", settings,            //
-                                         "user-content-manager", content_.get(),
-                                         "is-controlled-by-automation", automated,  //
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,    //
+                                         "web-context", context,  //
+                                         "settings", settings,    //
+                                         "user-content-manager", content_.get(), "is-controlled-by-automation",
+                                         automated,  //
                                          nullptr));
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
@@ -146,8 +145,8 @@ void MainWindow::perform(WindowOperation op) {
         break;
     case WindowOperation::start_dragging:
         if (last_press_.seen)
-            gtk_window_begin_move_drag(window, last_press_.button, last_press_.root_x,
-                                       last_press_.root_y, last_press_.time);
+            gtk_window_begin_move_drag(window, last_press_.button, last_press_.root_x, last_press_.root_y,
+                                       last_press_.time);
         break;
     }
 }
@@ -172,16 +171,14 @@ gboolean MainWindow::on_delete(GtkWidget* widget, GdkEvent*, gpointer self) {
     gtk_widget_hide(widget);
     window->telling_page_ = adopt(g_cancellable_new());
     const std::string script = event_delivery_script(kWindowClosingEvent, "null");
-    webkit_web_view_evaluate_javascript(window->view_, script.data(),
-                                        static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        window->telling_page_.get(), on_page_told, self);
+    webkit_web_view_evaluate_javascript(window->view_, script.data(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, window->telling_page_.get(), on_page_told, self);
     return TRUE;
 }
 
 void MainWindow::on_page_told(GObject* view, GAsyncResult* result, gpointer self) {
     GError* raw_error = nullptr;
-    if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result,
-                                                                       &raw_error))
+    if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error))
         g_object_unref(value);
     const GErrorPtr error(raw_error, g_error_free);
     // Cancelled: the window, and the MainWindow with it, may be gone already.
@@ -209,8 +206,7 @@ gboolean MainWindow::on_close_overdue(gpointer self) {
 }
 
 void MainWindow::on_view_close(WebKitWebView*, gpointer self) {
-    if (auto window = static_cast<MainWindow*>(self)->alive_.lock())
-        gtk_widget_destroy(window.get());
+    if (auto window = static_cast<MainWindow*>(self)->alive_.lock()) gtk_widget_destroy(window.get());
 }
 
 void MainWindow::on_destroy(GtkWidget*, gpointer self) {

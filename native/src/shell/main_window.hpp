@@ -28,8 +28,7 @@ public:
     // window, from the page or the desktop, lets the page finish first (its
     // listeners for the closing window, then its beforeunload handlers) and
     // then ends the GTK main loop.
-    MainWindow(WebKitWebContext* context, WebKitSettings* settings,
-               const config::WindowOptions& options);
+    MainWindow(WebKitWebContext* context, WebKitSettings* settings, const config::WindowOptions& options);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -60,9 +59,9 @@ private:
     static void on_destroy(GtkWidget*, gpointer self);
 
     GObjectPtr<WebKitUserContentManager> content_;
-    GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list
+    GtkWidget* window_ = nullptr;    // owned by GTK's toplevel list
     WebKitWebView* view_ = nullptr;  // owned by the window
-    WeakRef<GtkWidget> alive_;  // null once the window is destroyed
+    WeakRef<GtkWidget> alive_;       // null once the window is destroyed
     ButtonPress last_press_;
     // The page's listeners for the closing window, while they run; cancelled
     // when the window goes first.

@@ -14,8 +14,7 @@ namespace vortak::shell {
 
 void PageEventSink::emit(std::string_view event, std::string payload_json) noexcept {
     try {
-        run_on_main_loop([weak = weak_from_this(), event = std::string(event),
-                          payload = std::move(payload_json)] {
+        run_on_main_loop([weak = weak_from_this(), event = std::string(event), payload = std::move(payload_json)] {
             if (auto self = weak.lock()) self->deliver(event, payload);
         });
     } catch (const std::exception&) {
@@ -27,8 +26,7 @@ void PageEventSink::deliver(const std::string& event, const std::string& payload
     auto view = view_.lock();
     if (!view || !shows_origin(view.get(), origin_)) return;
     const std::string script = event_delivery_script(event, payload_json);
-    webkit_web_view_evaluate_javascript(view.get(), script.data(),
-                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+    webkit_web_view_evaluate_javascript(view.get(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
 }
 

@@ -29,7 +29,7 @@ private:
     void deliver(const std::string& event, const std::string& payload_json) const;
 
     WeakRef<WebKitWebView> view_;  // main thread only
-    std::string origin_;          // main thread only
+    std::string origin_;           // main thread only
 };
 
 // The script that hands one event to the page's listeners.

@@ -19,8 +19,7 @@ struct ScriptsCase {
 TEST(InlineScripts, FindsTheTextOfScriptsWithoutSrc) {
     const ScriptsCase cases[] = {
         {"no script", "<!doctype html><html><body><div id=\"root\"></div></body></html>", {}},
-        {"external module only",
-         R"(<script type="module" crossorigin src="/assets/index-DJQLLSx0.js"></script>)", {}},
+        {"external module only", R"(<script type="module" crossorigin src="/assets/index-DJQLLSx0.js"></script>)", {}},
         {"one inline", "<script>a()</script>", {"a()"}},
         {"inline keeps its white space", "<script>\n  a();\n</script>", {"\n  a();\n"}},
         {"empty inline", "<script></script>", {""}},

@@ -43,9 +43,8 @@ int main() {
     std::printf("%-60s %10s %10s %12s\n", "asset", "brotli B", "original B", "serve µs p50");
     for (const auto& entry : table.entries) {
         std::size_t sink = 0;
-        const double micros = median_micros(kRounds, [&] {
-            sink += vortak::assets::serve_asset(table, entry.key).body.size();
-        });
+        const double micros =
+            median_micros(kRounds, [&] { sink += vortak::assets::serve_asset(table, entry.key).body.size(); });
         std::printf("%-60.*s %10zu %10zu %12.1f\n", static_cast<int>(entry.key.size()), entry.key.data(),
                     entry.brotli.size(), entry.original_size, micros);
         compressed_total += entry.brotli.size();

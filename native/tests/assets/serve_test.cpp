@@ -44,7 +44,7 @@ struct ServeCase {
     std::string_view target;
     std::string_view served_key;  // the fixture file whose bytes make the body
     std::string_view content_type;
-    std::string_view csp;         // empty: no policy header
+    std::string_view csp;  // empty: no policy header
 };
 
 void PrintTo(const ServeCase& c, std::ostream* out) {
@@ -64,33 +64,33 @@ TEST_P(Serve, AnswersWithTheResolvedAsset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, Serve,
-    ::testing::Values(
-        ServeCase{"/", "/index.html", "text/html", kPolicyWithHash},
-        ServeCase{"", "/index.html", "text/html", kPolicyWithHash},
-        ServeCase{"/index.html", "/index.html", "text/html", kPolicyWithHash},
-        ServeCase{"/?tab=chat", "/index.html", "text/html", kPolicyWithHash},
-        ServeCase{"/kanban", "/index.html", "text/html", kPolicyWithHash},
-        ServeCase{"/a/b/", "/index.html", "text/html", kPolicyWithHash},
-        ServeCase{"/APP.JS", "/index.html", "text/html", kPolicyWithHash},
-        ServeCase{"/app.js", "/app.js", "text/javascript", ""},
-        ServeCase{"/app.js#section", "/app.js", "text/javascript", ""},
-        ServeCase{"/app.js//", "/index.html", "text/html", kPolicyWithHash},  // one slash dropped, not two
-        ServeCase{"/style.css", "/style.css", "text/css", ""},
-        ServeCase{"/style%2Ecss", "/style.css", "text/css", ""},
-        ServeCase{"/favicon.svg?v=2", "/favicon.svg", "image/svg+xml", ""},
-        ServeCase{"/favicon.svg/", "/favicon.svg", "image/svg+xml", ""},
-        ServeCase{"/about", "/about.html", "text/html", kPolicyWithoutHash},
-        ServeCase{"/docs", "/docs/index.html", "text/html", kPolicyWithoutHash},
-        ServeCase{"/docs/", "/docs/index.html", "text/html", kPolicyWithoutHash},
-        ServeCase{"/docs%2F", "/docs/index.html", "text/html", kPolicyWithoutHash},
-        ServeCase{"/docs/%D0%BF%D0%BB%D0%B0%D0%BD%201.txt", "/docs/план 1.txt", "text/plain", ""},
-        ServeCase{"/blob.bin", "/blob.bin", "application/octet-stream", ""},
-        // No normalisation: ".." names no key and gets the page.
-        ServeCase{"/docs/../app.js", "/index.html", "text/html", kPolicyWithHash},
-        ServeCase{"/%2e%2e/%2e%2e/etc/passwd", "/index.html", "text/html", kPolicyWithHash},
-        ServeCase{"/..", "/index.html", "text/html", kPolicyWithHash},
-        ServeCase{"/bad%zz", "/index.html", "text/html", kPolicyWithHash},
-        ServeCase{"/nul%00.js", "/index.html", "text/html", kPolicyWithHash}));
+    ::testing::Values(ServeCase{"/", "/index.html", "text/html", kPolicyWithHash},
+                      ServeCase{"", "/index.html", "text/html", kPolicyWithHash},
+                      ServeCase{"/index.html", "/index.html", "text/html", kPolicyWithHash},
+                      ServeCase{"/?tab=chat", "/index.html", "text/html", kPolicyWithHash},
+                      ServeCase{"/kanban", "/index.html", "text/html", kPolicyWithHash},
+                      ServeCase{"/a/b/", "/index.html", "text/html", kPolicyWithHash},
+                      ServeCase{"/APP.JS", "/index.html", "text/html", kPolicyWithHash},
+                      ServeCase{"/app.js", "/app.js", "text/javascript", ""},
+                      ServeCase{"/app.js#section", "/app.js", "text/javascript", ""},
+                      ServeCase{"/app.js//", "/index.html", "text/html",
+                                kPolicyWithHash},  // one slash dropped, not two
+                      ServeCase{"/style.css", "/style.css", "text/css", ""},
+                      ServeCase{"/style%2Ecss", "/style.css", "text/css", ""},
+                      ServeCase{"/favicon.svg?v=2", "/favicon.svg", "image/svg+xml", ""},
+                      ServeCase{"/favicon.svg/", "/favicon.svg", "image/svg+xml", ""},
+                      ServeCase{"/about", "/about.html", "text/html", kPolicyWithoutHash},
+                      ServeCase{"/docs", "/docs/index.html", "text/html", kPolicyWithoutHash},
+                      ServeCase{"/docs/", "/docs/index.html", "text/html", kPolicyWithoutHash},
+                      ServeCase{"/docs%2F", "/docs/index.html", "text/html", kPolicyWithoutHash},
+                      ServeCase{"/docs/%D0%BF%D0%BB%D0%B0%D0%BD%201.txt", "/docs/план 1.txt", "text/plain", ""},
+                      ServeCase{"/blob.bin", "/blob.bin", "application/octet-stream", ""},
+                      // No normalisation: ".." names no key and gets the page.
+                      ServeCase{"/docs/../app.js", "/index.html", "text/html", kPolicyWithHash},
+                      ServeCase{"/%2e%2e/%2e%2e/etc/passwd", "/index.html", "text/html", kPolicyWithHash},
+                      ServeCase{"/..", "/index.html", "text/html", kPolicyWithHash},
+                      ServeCase{"/bad%zz", "/index.html", "text/html", kPolicyWithHash},
+                      ServeCase{"/nul%00.js", "/index.html", "text/html", kPolicyWithHash}));
 
 TEST(ServeFixture, EveryFileDecompressesToItsBytes) {
     for (const auto& [key, bytes] : fixture_files()) {

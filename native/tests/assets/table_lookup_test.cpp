@@ -26,12 +26,12 @@ TEST(GeneratedTable, LookupIsExactAndCaseSensitive) {
     const std::string_view absent[] = {
         "/APP.JS",
         "/App.js",
-        "/app.j",           // a prefix of a key
-        "/app.jsx",         // a key is a prefix of it
-        "/docs",            // a prefix of /docs/index.html
+        "/app.j",    // a prefix of a key
+        "/app.jsx",  // a key is a prefix of it
+        "/docs",     // a prefix of /docs/index.html
         "/docs/index.htm",
         "/docs/",
-        "app.js",           // without the leading slash
+        "app.js",  // without the leading slash
         "/app.js/",
         std::string_view("/app.js\0", 8),  // the full key compared, not up to a NUL
         "",

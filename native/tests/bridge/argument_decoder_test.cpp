@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Args, TextTable,
                          ::testing::Values(TextCase{"text", R"({"msg":"привет"})", true, "привет", ""},
                                            TextCase{"empty", R"({"msg":""})", true, "", ""},
                                            TextCase{"number", R"({"msg":5})", false, "", "\"msg\" должен быть строкой"},
-                                           TextCase{"object", R"({"msg":{}})", false, "", "\"msg\" должен быть строкой"},
+                                           TextCase{"object", R"({"msg":{}})", false, "",
+                                                    "\"msg\" должен быть строкой"},
                                            TextCase{"missing", R"({"text":"x"})", false, "", "нет аргумента \"msg\""}),
                          [](const auto& instance) { return std::string(instance.param.label); });
 

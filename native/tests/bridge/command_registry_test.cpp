@@ -23,7 +23,8 @@ CommandTable table_answering(std::string name, std::string text) {
 
 CommandOutcome call(const CommandRegistry& registry, std::string_view name) {
     std::promise<CommandOutcome> answer;
-    EXPECT_TRUE(registry.invoke(name, boost::json::parse("{}"), [&](CommandOutcome o) { answer.set_value(std::move(o)); }));
+    EXPECT_TRUE(
+        registry.invoke(name, boost::json::parse("{}"), [&](CommandOutcome o) { answer.set_value(std::move(o)); }));
     return answer.get_future().get();
 }
 

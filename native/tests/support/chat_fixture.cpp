@@ -26,9 +26,8 @@ ChatFixture::~ChatFixture() {
 
 std::uint16_t ChatFixture::start(std::uint16_t port) {
     std::promise<std::uint16_t> bound;
-    chat::start_chat_server(ctx_.runtime, state_, port, app_, [&bound](auto result) {
-        bound.set_value(result ? result->port() : 0);
-    });
+    chat::start_chat_server(ctx_.runtime, state_, port, app_,
+                            [&bound](auto result) { bound.set_value(result ? result->port() : 0); });
     return bound.get_future().get();
 }
 

@@ -69,13 +69,18 @@ error_code WsClient::connect_tcp(std::uint16_t port) {
 }
 
 error_code WsClient::send_raw(std::string_view bytes) {
-    return run([&](auto handler) { asio::async_write(beast::get_lowest_layer(c_->ws), asio::buffer(bytes.data(), bytes.size()), handler); }, 5s);
+    return run(
+        [&](auto handler) {
+            asio::async_write(beast::get_lowest_layer(c_->ws), asio::buffer(bytes.data(), bytes.size()), handler);
+        },
+        5s);
 }
 
 std::string WsClient::read_raw_until_closed(std::chrono::milliseconds timeout) {
     std::string data;
     auto buffer = asio::dynamic_buffer(data);
-    last_error_ = run([&](auto handler) { asio::async_read(beast::get_lowest_layer(c_->ws), buffer, handler); }, timeout);
+    last_error_ =
+        run([&](auto handler) { asio::async_read(beast::get_lowest_layer(c_->ws), buffer, handler); }, timeout);
     return data;
 }
 

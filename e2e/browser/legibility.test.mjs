@@ -9,7 +9,7 @@ import { browserForSuite, openRecordedPage, seedStorage, until } from './harness
 
 const base = { status: 'backlog', completed: false, createdAt: '2026-03-01T10:00:00.000Z' };
 const tasks = [
-  { ...base, id: 'a', title: 'Критическая', priority: 'critical', quadrant: 'q1', tags: ['design', 'dev'], dueDate: '2026-03-10', dueTime: '10:00' },
+  { ...base, id: 'a', title: 'Критическая', description: 'Заметка к задаче', estimate: 2, priority: 'critical', quadrant: 'q1', tags: ['design', 'dev'], dueDate: '2026-03-10', dueTime: '10:00' },
   { ...base, id: 'b', title: 'Высокая', priority: 'high', quadrant: 'q2', status: 'inprogress', tags: ['urgent', 'personal'], dueDate: '2026-03-12' },
   { ...base, id: 'c', title: 'Средняя', priority: 'medium', quadrant: 'q3', status: 'review', tags: ['other', 'свой'], dueDate: '2026-03-02' },
   { ...base, id: 'd', title: 'Низкая', priority: 'low', quadrant: 'q4', status: 'qa', dueDate: '2026-03-10', dueTime: '15:30' },
@@ -17,7 +17,9 @@ const tasks = [
 
 const views = ['matrix', 'kanban', 'calendar', 'planner'];
 
-function measureText() {
+// `scope`: measure the texts inside the first element it selects (a dialog);
+// without it, the page's texts outside the dialogs.
+function measureText(scope = null) {
   const parse = (c) => {
     const m = c.match(/rgba?\(([^)]+)\)/);
     if (!m) return null;
@@ -55,8 +57,10 @@ function measureText() {
     return bg;
   };
   const out = [];
-  for (const el of document.querySelectorAll('body *')) {
-    if (el.closest('.modal-overlay, #boot, svg, script, style, option')) continue;
+  const root = scope ? document.querySelector(scope) : document.body;
+  if (!root) return [`${scope} is not on the page`];
+  for (const el of root.querySelectorAll('*')) {
+    if (el.closest(scope ? 'svg, script, style, option' : '.modal-overlay, #boot, svg, script, style, option')) continue;
     const own = [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim() !== '');
     if (!own) continue;
     const rect = el.getBoundingClientRect();
@@ -81,32 +85,50 @@ function measureText() {
   return [...new Set(out)];
 }
 
+// The board in the given theme at 09:00 on 10 March, with the reminders the
+// overdue task brings up still open.
+async function openBoard(browser, server, theme) {
+  const { context, page } = await openRecordedPage(browser, {
+    viewport: { width: 1440, height: 900 },
+    clock: { time: new Date('2026-03-10T09:00:00') },
+  });
+  await seedStorage(page, server.url, {
+    vortak7_tasks: JSON.stringify(tasks),
+    vortak7_theme: theme,
+    vortak7_tags: JSON.stringify(['свой']),
+    vortak7_columns: JSON.stringify(['qa']),
+  });
+  await page.goto(server.url + '/');
+  await until(() => page.evaluate(() => document.getElementById('boot') !== null), { what: 'the boot screen' });
+  await page.clock.fastForward(7000);
+  await until(() => page.evaluate(() => !document.getElementById('boot') && !!document.querySelector('[data-id="a"]')), {
+    what: 'the matrix',
+  });
+  await page.evaluate(() => document.fonts.ready);
+  await until(() => page.locator('#modal-reminder').count(), { what: 'the reminders' });
+  return { context, page };
+}
+
+// Each dialog with text of its own: how it is opened from the board, and
+// the element that holds it.
+const dialogs = [
+  { name: 'reminders', box: '#modal-reminder', open: async () => {} },
+  { name: 'task detail', box: '#modal-detail', open: (page) => page.click('[data-id="a"] .tc-title') },
+  { name: 'guide', box: '#modal-guide', open: (page) => page.keyboard.press('?') },
+  { name: 'tags', box: '#modal-tags', open: (page) => page.click('button[title="Управление тегами"]') },
+  { name: 'columns', box: '#modal-columns', open: (page) => page.locator('button', { hasText: '+ КОЛОНКИ' }).click() },
+  { name: 'export', box: '#modal-export', open: (page) => page.click('button[title="Экспорт/Импорт данных"]') },
+];
+
 describe('legibility of the task views', () => {
   let browser, server;
   browserForSuite((up) => ({ browser, server } = up));
 
   for (const theme of ['dark', 'light']) {
     it(`every text meets AA contrast and overdue dates stand out, ${theme} theme`, async () => {
-      const { context, page } = await openRecordedPage(browser, {
-        viewport: { width: 1440, height: 900 },
-        clock: { time: new Date('2026-03-10T09:00:00') },
-      });
+      const { context, page } = await openBoard(browser, server, theme);
       try {
-        await seedStorage(page, server.url, {
-          vortak7_tasks: JSON.stringify(tasks),
-          vortak7_theme: theme,
-          vortak7_tags: JSON.stringify(['свой']),
-          vortak7_columns: JSON.stringify(['qa']),
-        });
-        await page.goto(server.url + '/');
-        await until(() => page.evaluate(() => document.getElementById('boot') !== null), { what: 'the boot screen' });
-        await page.clock.fastForward(7000);
-        await until(() => page.evaluate(() => !document.getElementById('boot') && !!document.querySelector('[data-id="a"]')), {
-          what: 'the matrix',
-        });
-        await page.evaluate(() => document.fonts.ready);
-        // The overdue task brings up the reminders; they are not measured here.
-        await until(() => page.locator('#modal-reminder').count(), { what: 'the reminders' });
+        // The reminders are measured with the other dialogs.
         await page.locator('#modal-reminder button', { hasText: 'ЗАКРЫТЬ' }).first().click();
         const failures = {};
         for (const view of views) {
@@ -132,4 +154,39 @@ describe('legibility of the task views', () => {
       }
     });
   }
+
+  // Reminder chips, guide badges, detail labels and dialog notes were once
+  // below AA in the light theme.
+  it('every text in the dialogs meets AA contrast, light theme', async () => {
+    const { context, page } = await openBoard(browser, server, 'light');
+    try {
+      const failures = {};
+      for (const dialog of dialogs) {
+        await dialog.open(page);
+        await until(() => page.evaluate((box) => !!document.querySelector(box), dialog.box), { what: dialog.name });
+        // Dialogs fade in; measure once the box is fully opaque.
+        await until(
+          () =>
+            page.evaluate((box) => {
+              for (let n = document.querySelector(box); n; n = n.parentElement) if (getComputedStyle(n).opacity !== '1') return false;
+              return true;
+            }, dialog.box),
+          { what: `${dialog.name} shown whole` },
+        );
+        const found = await page.evaluate(measureText, dialog.box);
+        if (found.length) failures[dialog.name] = found;
+        await page.click(`${dialog.box} .modal-close`);
+        await until(
+          async () => {
+            await page.clock.runFor(100);
+            return page.evaluate((box) => !document.querySelector(box), dialog.box);
+          },
+          { what: `${dialog.name} closed` },
+        );
+      }
+      assert.deepEqual(failures, {}, 'dialog text below AA contrast');
+    } finally {
+      await context.close();
+    }
+  });
 });

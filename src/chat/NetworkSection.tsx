@@ -100,6 +100,7 @@ export function NetworkSection({
             <div className="settings-address-hint">💡 Узнай свой IP в командной строке: ipconfig</div>
           </div>
           {connectedClients > 0 && <div className="settings-clients">✅ ПОДКЛЮЧЕНО: {connectedClients}</div>}
+          {errorMessage && <div className="settings-error">⚠ {errorMessage}</div>}
         </div>
       )}
 

@@ -32,8 +32,14 @@ interface Target {
   name: string
 }
 
+/**
+ * The text to show for a failure: an Error's message, or the native side's
+ * own answer (its commands reject with the reason as plain text, for instance
+ * that the port is taken); the fallback only when neither says anything.
+ */
 function failureText(failure: unknown, fallback: string): string {
-  return failure instanceof Error ? failure.message : fallback
+  if (failure instanceof Error) return failure.message || fallback
+  return typeof failure === 'string' && failure.trim() !== '' ? failure : fallback
 }
 
 function sameStatus(a: ServerStatus, b: ServerStatus): boolean {

@@ -94,8 +94,9 @@ export function useNetworkController({ connection, mode, setMode, userName }: Ne
     }
   }, [mode, serverPort, disconnect, startServer, stopServer])
 
-  // The server answers its start before it has bound; the host joins once a
-  // status shows it listening on the chosen port.
+  // The host joins once a status shows the server listening on the chosen
+  // port: startServer reads one after the start's answer, which comes after
+  // the bind.
   useEffect(() => {
     if (mode !== 'server' || hostJoinedRef.current) return
     if (serverStatus.isRunning !== true || serverStatus.port !== serverPort) return

@@ -111,6 +111,23 @@ describe('settings view', () => {
     expect(screen.queryByRole('button', { name: '✕ ОТКЛЮЧИТЬСЯ' })).toBeNull()
   })
 
+  // The native side's own reason, as it answered, in either network mode.
+  it.each([
+    ['server', 'Ошибка запуска сервера: порт 8765 уже занят другой программой'],
+    ['server', 'Сервер уже запущен'],
+    ['client', 'Ошибка подключения к серверу'],
+  ] as const)('%s box shows the error %j', (mode, text) => {
+    installBridge()
+    renderSettings({ networkStatus: status({ mode, errorMessage: text }) })
+    expect(screen.getByText(`⚠ ${text}`)).toBeInTheDocument()
+  })
+
+  it('offline shows no error box', () => {
+    installBridge()
+    renderSettings({ networkStatus: status({ mode: 'offline', errorMessage: 'Сервер не запущен' }) })
+    expect(screen.queryByText(/⚠/)).toBeNull()
+  })
+
   it('mode and theme buttons call their handlers, also for the current choice; help toggles', async () => {
     installBridge()
     const props = renderSettings({ networkStatus: status({ mode: 'server', connectedClients: 2 }) })

@@ -13,14 +13,16 @@ export interface RecordedCall {
  */
 export function installBridge(status: { isRunning: boolean; port: number; users: string[] } = { isRunning: false, port: 8765, users: [] }) {
   const calls: RecordedCall[] = []
-  const state = { status, running: status.isRunning, failStart: false }
+  const state = { status, running: status.isRunning, startError: null as string | null }
   const invoke = vi.fn(async (cmd: string, args?: Record<string, unknown>) => {
     calls.push({ cmd, args })
     switch (cmd) {
       case 'start_server':
-        if (state.running || state.failStart) throw 'Сервер уже запущен'
+        if (state.running) throw 'Сервер уже запущен'
+        // The native side answers after the bind: the port, or why it failed.
+        if (state.startError !== null) throw state.startError
         state.running = true
-        return `Сервер запускается на порту ${String(args?.port)}`
+        return { port: args?.port, message: `Сервер запущен на порту ${String(args?.port)}` }
       case 'stop_server':
         if (!state.running) throw 'Сервер не запущен'
         state.running = false

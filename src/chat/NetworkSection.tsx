@@ -1,6 +1,6 @@
 import { useState, type ReactElement } from 'react'
 import type { NetworkMode } from '../lib/preferences'
-import { writeStored } from '../lib/storage'
+import { writeStoredSafely } from '../lib/storage'
 import { IP_ALERT, PORT_ALERT, SERVER_IP_KEY, SERVER_PORT_KEY, isAddressForm, parsePort } from './networkSettings'
 import type { NetworkStatus } from './useNetworkController'
 
@@ -49,7 +49,7 @@ export function NetworkSection({
       return false
     }
     onServerPortChange(port)
-    writeStored(SERVER_PORT_KEY, String(port))
+    writeStoredSafely(SERVER_PORT_KEY, String(port))
     return true
   }
 
@@ -61,7 +61,7 @@ export function NetworkSection({
     }
     if (portText !== String(serverPort) && !applyPort()) return
     onServerIPChange(addressText)
-    writeStored(SERVER_IP_KEY, addressText)
+    writeStoredSafely(SERVER_IP_KEY, addressText)
   }
 
   return (

@@ -1,5 +1,5 @@
 import { readStored, writeStored } from '../lib/storage'
-import { keepUnreadable } from '../lib/unreadable'
+import { keepUnreadable, mayOverwrite } from '../lib/unreadable'
 import {
   DROPPED_KEY,
   HISTORY_KEY,
@@ -78,6 +78,7 @@ export function createChatHistoryStore(report?: HistorySaveReport): ChatHistoryS
     pending = null
     const started = Date.now()
     try {
+      if (!mayOverwrite(HISTORY_KEY)) throw new Error('the unreadable history is not kept yet')
       writeStored(HISTORY_KEY, JSON.stringify(snapshot.messages))
       writeStored(DROPPED_KEY, String(snapshot.dropped))
     } catch (error) {

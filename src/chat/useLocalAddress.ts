@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react'
 import { invokeCommand } from '../lib/invokeCommand'
-import { readStored, writeStored } from '../lib/storage'
+import { readStored, writeStoredSafely } from '../lib/storage'
 import { LOCAL_IP_KEY, UNKNOWN_LOCAL_IP } from './networkSettings'
 
 /**
@@ -15,11 +15,7 @@ export function useLocalAddress(): string {
       (found) => {
         if (!live || typeof found !== 'string' || found === '') return
         setAddress(found)
-        try {
-          writeStored(LOCAL_IP_KEY, found)
-        } catch (error) {
-          console.warn('Failed to save local address:', error)
-        }
+        writeStoredSafely(LOCAL_IP_KEY, found)
       },
       // No LAN address (only loopback): the stored or placeholder text stays.
       () => {},

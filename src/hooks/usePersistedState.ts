@@ -3,7 +3,7 @@ import { createDeferredWrite, type DeferredWriteTiming } from '../lib/deferredWr
 import { onPageLeaving } from '../lib/pageLeaving'
 import type { StoredPreference } from '../lib/preferences'
 import { readStored, writeStored } from '../lib/storage'
-import { PartlyUnreadable, keepUnreadable } from '../lib/unreadable'
+import { PartlyUnreadable, keepUnreadable, mayOverwrite } from '../lib/unreadable'
 
 /**
  * Receives the outcome of every write of a stored key; a failed write hands
@@ -39,6 +39,7 @@ export function writePreference<T>(
   retry: () => void = () => writePreference(preference, value, report),
 ): boolean {
   try {
+    if (!mayOverwrite(preference.key)) throw new Error(`the unreadable text of ${preference.key} is not kept yet`)
     writeStored(preference.key, preference.serialize(value))
     preference.afterWrite?.(value)
   } catch (error) {
@@ -52,7 +53,7 @@ export function writePreference<T>(
   return true
 }
 
-export interface PersistOptions {
+export interface PersistOptions<T = unknown> {
   /**
    * Writes after a change wait and are merged, as this says, instead of
    * going out before the frame that shows the change (a large value). A
@@ -60,6 +61,11 @@ export interface PersistOptions {
    * closes, or the component goes.
    */
   deferWrites?: DeferredWriteTiming
+  /**
+   * The value is the program store's own (a task list kept as rows): it is
+   * taken from here and never written whole; its changes go as operations.
+   */
+  storeOwned?: () => T
 }
 
 /**
@@ -70,9 +76,10 @@ export interface PersistOptions {
 export function usePersistedState<T>(
   preference: StoredPreference<T>,
   report?: SaveReport,
-  options: PersistOptions = {},
+  options: PersistOptions<T> = {},
 ): [T, Dispatch<SetStateAction<T>>] {
-  const [value, setValue] = useState<T>(() => readPreference(preference))
+  const owned = options.storeOwned
+  const [value, setValue] = useState<T>(() => (owned ? owned() : readPreference(preference)))
   const written = useRef(false)
   // Fixed for the life of the component, as the preference and the report are.
   const [deferred] = useState(() => {
@@ -88,6 +95,7 @@ export function usePersistedState<T>(
   })
 
   useEffect(() => {
+    if (owned) return
     if (!deferred) writePreference(preference, value, report)
     else if (written.current) deferred.schedule(value)
     // The start-up write (of the value the writer was made with) stays

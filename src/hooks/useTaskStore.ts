@@ -1,16 +1,26 @@
-import { useCallback, useMemo } from 'react'
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { TASK_LIST_WRITE_TIMING } from '../lib/deferredWrite'
 import { insertAtPlace, type ListPlace } from '../lib/listPlace'
 import { tasksPref } from '../lib/preferences'
+import { storageLayer } from '../lib/store/activeStore'
+import type { StoreOp } from '../lib/store/storeOps'
 import type { Task, TaskChanges, TaskFields } from '../lib/task'
 import { newTaskId } from '../lib/taskId'
-import { usePersistedState, type SaveReport } from './usePersistedState'
+import { usePersistedState, type PersistOptions, type SaveReport } from './usePersistedState'
 
 export interface TaskStore {
   tasks: Task[]
   addTask: (fields: TaskFields) => Task
-  /** Appends several records in one change, as `addTask` would one by one (an import). */
+  /** Appends several records in one change, as `addTask` would one by one. */
   addTasks: (list: readonly TaskFields[]) => Task[]
+  /**
+   * Appends records and sets values in one all-or-nothing write (an import);
+   * resolves with the tasks added once written, rejects with the reason, and
+   * changes nothing on screen until then.
+   */
+  importTasks: (list: readonly TaskFields[], values?: Readonly<Record<string, string>>) => Promise<Task[]>
+  /** Replaces the whole list once written (a backup restored); resolves with the list it replaced. */
+  replaceTasks: (list: readonly Task[]) => Promise<Task[]>
   updateTask: (id: string, changes: TaskChanges) => void
   deleteTask: (id: string) => void
   /** Puts a deleted record back, whole and with its id, where it stood (an undo). */
@@ -19,77 +29,170 @@ export interface TaskStore {
   moveTask: (id: string, changes: TaskChanges) => void
 }
 
-function mergeInto(tasks: Task[], id: string, changes: TaskChanges): Task[] {
-  return tasks.map((t) => {
-    if (t.id !== id) return t
-    const next: Task = { ...t, ...changes }
-    // A field given as undefined is removed, so it is absent from the stored
-    // JSON rather than kept with its old value.
-    for (const [k, v] of Object.entries(changes)) if (v === undefined) delete next[k]
-    return next
+/** The task with `changes` merged in; a field given as undefined is removed rather than kept. */
+function merged(task: Task, changes: TaskChanges): Task {
+  const next: Task = { ...task, ...changes }
+  for (const [k, v] of Object.entries(changes)) if (v === undefined) delete next[k]
+  return next
+}
+
+/** Records made within one millisecond differ only in their random part, which can repeat; a repeat is drawn again. */
+function withNewIds(list: readonly TaskFields[]): Task[] {
+  const now = Date.now()
+  const createdAt = new Date(now).toISOString()
+  const ids = new Set<string>()
+  return list.map((fields): Task => {
+    let id = newTaskId(now)
+    while (ids.has(id)) id = newTaskId(now)
+    ids.add(id)
+    return { ...fields, id, createdAt }
   })
 }
 
-const persistOptions = { deferWrites: TASK_LIST_WRITE_TIMING }
+const localOptions: PersistOptions<Task[]> = { deferWrites: TASK_LIST_WRITE_TIMING }
 
 /**
- * The task list, loaded from storage at the first render and written back
- * whole shortly after changes: thousands of tasks take longer to write than
- * a frame lasts, so the write waits until the change has been drawn (and
- * goes out at once when the page is hidden or closed). Every operation works
- * on the latest list, so several operations within one event apply in order.
+ * The task list. Each change is shown at once and handed to the storage
+ * layer as what it is (a task put or deleted): the program's store writes it
+ * as a row; local storage gets the whole list shortly after, once the change
+ * has been drawn. Every operation works on the latest list, so several
+ * operations within one event apply in order.
  */
 export function useTaskStore(report?: SaveReport): TaskStore {
-  const [tasks, setTasks] = usePersistedState(tasksPref, report, persistOptions)
+  // One layer for the life of the page.
+  const layer = storageLayer()
+  const [options] = useState<PersistOptions<Task[]>>(() => {
+    const owned = layer.tasks()
+    return owned ? { storeOwned: () => owned } : localOptions
+  })
+  const [tasks, setTasks] = usePersistedState(tasksPref, report, options)
+  const latest = useRef(tasks)
+
+  const show = useCallback(
+    (next: Task[], ops: readonly StoreOp[]) => {
+      latest.current = next
+      setTasks(next)
+      layer.change(ops)
+    },
+    [layer, setTasks],
+  )
+
+  // The store changed elsewhere (the command line): what it holds now, with this page's unsent changes on top.
+  useEffect(
+    () =>
+      layer.onReload((list) => {
+        latest.current = list
+        setTasks(list)
+      }),
+    [layer, setTasks],
+  )
 
   const addTask = useCallback(
     (fields: TaskFields): Task => {
       const now = Date.now()
       const task: Task = { ...fields, id: newTaskId(now), createdAt: new Date(now).toISOString() }
-      setTasks((prev) => [...prev, task])
+      show([...latest.current, task], [{ op: 'put_task', task }])
       return task
     },
-    [setTasks],
+    [show],
   )
 
   const addTasks = useCallback(
     (list: readonly TaskFields[]): Task[] => {
-      const now = Date.now()
-      const createdAt = new Date(now).toISOString()
-      // Thousands of ids made within one millisecond differ only in their
-      // random part, which can repeat; a repeat is drawn again.
-      const ids = new Set<string>()
-      const added = list.map((fields): Task => {
-        let id = newTaskId(now)
-        while (ids.has(id)) id = newTaskId(now)
-        ids.add(id)
-        return { ...fields, id, createdAt }
-      })
-      if (added.length > 0) setTasks((prev) => [...prev, ...added])
+      const added = withNewIds(list)
+      if (added.length > 0)
+        show(
+          [...latest.current, ...added],
+          added.map((task) => ({ op: 'put_task', task })),
+        )
       return added
     },
-    [setTasks],
+    [show],
+  )
+
+  const importTasks = useCallback(
+    async (list: readonly TaskFields[], values: Readonly<Record<string, string>> = {}): Promise<Task[]> => {
+      const added = withNewIds(list)
+      const ops: StoreOp[] = added.map((task) => ({ op: 'put_task', task }))
+      for (const [key, value] of Object.entries(values)) ops.push({ op: 'set', key, value })
+      await layer.commit(ops, [...latest.current, ...added])
+      if (added.length > 0) {
+        latest.current = [...latest.current, ...added]
+        setTasks(latest.current)
+      }
+      return added
+    },
+    [layer, setTasks],
+  )
+
+  const replaceTasks = useCallback(
+    async (list: readonly Task[]): Promise<Task[]> => {
+      const next = [...list]
+      await layer.commit([{ op: 'replace_tasks', tasks: next }], next)
+      const before = latest.current
+      latest.current = next
+      setTasks(next)
+      return before
+    },
+    [layer, setTasks],
   )
 
   const updateTask = useCallback(
-    (id: string, changes: TaskChanges) => setTasks((prev) => mergeInto(prev, id, changes)),
-    [setTasks],
+    (id: string, changes: TaskChanges) => {
+      const list = latest.current
+      const at = list.findIndex((t) => t.id === id)
+      if (at < 0) return
+      const task = merged(list[at], changes)
+      const next = list.slice()
+      next[at] = task
+      show(next, [{ op: 'put_task', task }])
+    },
+    [show],
   )
 
-  const deleteTask = useCallback((id: string) => setTasks((prev) => prev.filter((t) => t.id !== id)), [setTasks])
+  const deleteTask = useCallback(
+    (id: string) => {
+      const list = latest.current
+      const at = list.findIndex((t) => t.id === id)
+      if (at < 0) return
+      show([...list.slice(0, at), ...list.slice(at + 1)], [{ op: 'delete_task', id }])
+    },
+    [show],
+  )
 
   const restoreTask = useCallback(
-    (task: Task, place: ListPlace<string>) => setTasks((prev) => insertAtPlace(prev, task, place, (t) => t.id)),
-    [setTasks],
+    (task: Task, place: ListPlace<string>) => {
+      const list = latest.current
+      if (list.some((t) => t.id === task.id)) return
+      const next = insertAtPlace(list, task, place, (t) => t.id)
+      const following = next[next.indexOf(task) + 1]
+      const op: StoreOp = following ? { op: 'put_task', task, before: following.id } : { op: 'put_task', task }
+      show(next, [op])
+    },
+    [show],
   )
 
   const toggleComplete = useCallback(
-    (id: string) => setTasks((prev) => prev.map((t) => (t.id === id ? { ...t, completed: t.completed !== true } : t))),
-    [setTasks],
+    (id: string) => {
+      const task = latest.current.find((t) => t.id === id)
+      if (task) updateTask(id, { completed: task.completed !== true })
+    },
+    [updateTask],
   )
 
   return useMemo(
-    () => ({ tasks, addTask, addTasks, updateTask, deleteTask, restoreTask, toggleComplete, moveTask: updateTask }),
-    [tasks, addTask, addTasks, updateTask, deleteTask, restoreTask, toggleComplete],
+    () => ({
+      tasks,
+      addTask,
+      addTasks,
+      importTasks,
+      replaceTasks,
+      updateTask,
+      deleteTask,
+      restoreTask,
+      toggleComplete,
+      moveTask: updateTask,
+    }),
+    [tasks, addTask, addTasks, importTasks, replaceTasks, updateTask, deleteTask, restoreTask, toggleComplete],
   )
 }

@@ -1,16 +1,33 @@
+import { storageLayer } from './store/activeStore'
+
 /**
- * Local storage access that never throws on reading: a storage that is
- * disabled or unreadable behaves as if the key were absent.
+ * A stored value through the page's storage layer (the program's store, or
+ * local storage in a plain browser). Never throws on reading: a storage that
+ * is disabled or unreadable behaves as if the key were absent.
  */
 export function readStored(key: string): string | null {
   try {
-    return window.localStorage.getItem(key)
+    return storageLayer().read(key)
   } catch {
     return null
   }
 }
 
-/** Writes a value; throws what the storage throws (full, disabled). */
+/** Writes a value; throws what local storage throws (full, disabled). */
 export function writeStored(key: string, value: string): void {
-  window.localStorage.setItem(key, value)
+  storageLayer().write(key, value)
+}
+
+/**
+ * Writes a value where a failure must not end the caller (a click handler):
+ * logs it and says whether the write went through.
+ */
+export function writeStoredSafely(key: string, value: string): boolean {
+  try {
+    writeStored(key, value)
+    return true
+  } catch (error) {
+    console.warn(`Failed to save ${key}:`, error)
+    return false
+  }
 }

@@ -20,6 +20,8 @@ type Listener = () => void
 
 let keptKeys: readonly string[] = []
 const listeners = new Set<Listener>()
+// Unreadable texts that could not be copied aside: their key must not be written over.
+const unkept = new Map<string, string>()
 
 /**
  * Copies a stored text that could not be read to "<key>_unreadable" (a newer
@@ -31,13 +33,25 @@ export function keepUnreadable(key: string, raw: string): boolean {
     writeStored(key + UNREADABLE_SUFFIX, raw)
   } catch (error) {
     console.warn(`Failed to keep the unreadable value of ${key}:`, error)
+    unkept.set(key, raw)
     return false
   }
+  unkept.delete(key)
   if (!keptKeys.includes(key)) {
     keptKeys = [...keptKeys, key]
     for (const listener of listeners) listener()
   }
   return true
+}
+
+/**
+ * Whether `key` may be written: true unless its unreadable text could not be
+ * copied aside, in which case the copy is tried again first. A damaged text is
+ * never replaced before its copy is kept.
+ */
+export function mayOverwrite(key: string): boolean {
+  const raw = unkept.get(key)
+  return raw === undefined || keepUnreadable(key, raw)
 }
 
 /** The keys whose unreadable text was kept aside since the page started. */
@@ -53,4 +67,5 @@ export function subscribeUnreadable(listener: Listener): () => void {
 /** Forgets what was kept (a test starting a fresh page). */
 export function resetUnreadableRecord(): void {
   keptKeys = []
+  unkept.clear()
 }

@@ -145,12 +145,15 @@ describe('useTaskStore operations', () => {
     }
   })
 
-  it('an unknown id changes nothing in content but still writes', () => {
+  it('an unknown id changes nothing and writes nothing', () => {
     const { result } = start()
+    const before = result.current.tasks
     const setItem = vi.spyOn(Storage.prototype, 'setItem')
-    act(() => result.current.deleteTask('nope'))
+    for (const op of ['deleteTask', 'toggleComplete'] as const) act(() => result.current[op]('nope'))
+    act(() => result.current.updateTask('nope', { title: 'x' }))
     written()
-    expect(setItem).toHaveBeenCalledWith(KEY, '[]')
+    expect(result.current.tasks).toBe(before)
+    expect(setItem).not.toHaveBeenCalledWith(KEY, expect.anything())
   })
 
   it('a failed write logs an error and reports it; the next change writes the whole list', () => {

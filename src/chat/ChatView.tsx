@@ -76,10 +76,10 @@ export function ChatView({ userName, onUserNameChange, isConnected = false, onSe
             <BubbleIcon /> ЛОКАЛЬНЫЙ ЧАТ
           </div>
           <div className="chat-main-actions">
-            <button type="button" className="filter-btn chat-icon-btn" title="Экспорт чата" onClick={() => download(exportText(messages), exportFileName(new Date()))}>
+            <button type="button" className="filter-btn chat-icon-btn" title="Экспорт чата" aria-label="Экспорт чата" onClick={() => download(exportText(messages), exportFileName(new Date()))}>
               📥
             </button>
-            <button type="button" className="filter-btn chat-icon-btn chat-clear" title="Очистить чат" onClick={clear}>
+            <button type="button" className="filter-btn chat-icon-btn chat-clear" title="Очистить чат" aria-label="Очистить чат" onClick={clear}>
               🗑️
             </button>
           </div>

@@ -36,16 +36,17 @@ const cyan: CSSProperties = { color: 'var(--cyan)', borderColor: 'var(--cyan)' }
 const plain: CSSProperties = { color: 'var(--khaki)', borderColor: 'var(--border)' }
 
 interface SquareButtonProps {
-  title?: string
+  /** What the button does, in words: its name for a screen reader and its tooltip. */
+  label: string
   style?: CSSProperties
   onClick: () => void
   children: ReactNode
 }
 
 /** One of the header's square icon buttons. */
-function SquareButton({ title, style, onClick, children }: SquareButtonProps): ReactElement {
+function SquareButton({ label, style, onClick, children }: SquareButtonProps): ReactElement {
   return (
-    <button type="button" className="btn-help" title={title} style={style} onClick={onClick}>
+    <button type="button" className="btn-help" title={label} aria-label={label} style={style} onClick={onClick}>
       {children}
     </button>
   )
@@ -82,27 +83,27 @@ export function Header({ activeView, counters, switches, actions, nativeWindow }
           </span>
           АКТИВНЫХ
         </div>
-        <SquareButton onClick={actions.showGuide}>
+        <SquareButton label="Руководство оператора" onClick={actions.showGuide}>
           <HelpIcon />
         </SquareButton>
         <SquareButton
-          title={soundEnabled ? 'Отключить звук' : 'Включить звук'}
+          label={soundEnabled ? 'Отключить звук' : 'Включить звук'}
           style={soundEnabled ? cyan : { color: '#666', borderColor: '#444' }}
           onClick={actions.toggleSound}
         >
           {soundEnabled ? <SoundOnIcon /> : <SoundOffIcon />}
         </SquareButton>
         <SquareButton
-          title={darkMode ? 'Светлая тема' : 'Тёмная тема'}
+          label={darkMode ? 'Светлая тема' : 'Тёмная тема'}
           style={darkMode ? plain : { color: '#f0c040', borderColor: '#f0c040' }}
           onClick={actions.toggleTheme}
         >
           {darkMode ? <SunIcon /> : <MoonIcon />}
         </SquareButton>
-        <SquareButton title="Управление тегами" style={plain} onClick={actions.showTags}>
+        <SquareButton label="Управление тегами" style={plain} onClick={actions.showTags}>
           <TagIcon />
         </SquareButton>
-        <SquareButton title="Экспорт/Импорт данных" style={cyan} onClick={actions.showExportImport}>
+        <SquareButton label="Экспорт/Импорт данных" style={cyan} onClick={actions.showExportImport}>
           <ExportIcon />
         </SquareButton>
         <button type="button" className="btn-add" onClick={actions.newTask}>

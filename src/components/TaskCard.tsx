@@ -75,7 +75,12 @@ function TaskCardImpl({
       onClick={() => onClick(task.id)}
     >
       <div className="tc-top">
-        <button type="button" className={completed ? 'tc-check done' : 'tc-check'} onClick={own(onToggle)}>
+        <button
+          type="button"
+          className={completed ? 'tc-check done' : 'tc-check'}
+          aria-label={completed ? 'Вернуть в работу' : 'Отметить выполненной'}
+          onClick={own(onToggle)}
+        >
           <CheckMark />
         </button>
         <div className={priority ? `tc-priority ${priority}` : 'tc-priority'} />
@@ -83,8 +88,8 @@ function TaskCardImpl({
           {textOf(task.title)}
         </div>
         <div className="tc-actions">
-          <button type="button" className="tc-btn" title="Редактировать" onClick={own(onEdit)} />
-          <button type="button" className="tc-btn del" title="Удалить" onClick={own(onDelete)} />
+          <button type="button" className="tc-btn" title="Редактировать" aria-label="Редактировать" onClick={own(onEdit)} />
+          <button type="button" className="tc-btn del" title="Удалить" aria-label="Удалить" onClick={own(onDelete)} />
         </div>
       </div>
       {(tags.length > 0 || dueDate) && (

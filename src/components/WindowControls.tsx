@@ -26,18 +26,18 @@ export function WindowControls({ appWindow, bridgeAvailable }: WindowControlsPro
   }
   return (
     <div className="window-controls">
-      <button type="button" className="btn-window" title="Свернуть" onClick={() => void runWindowOp(appWindow, 'minimize')}>
+      <button type="button" className="btn-window" title="Свернуть" aria-label="Свернуть" onClick={() => void runWindowOp(appWindow, 'minimize')}>
         <MinimizeIcon />
       </button>
       <button
         type="button"
         className="btn-window"
-        title="Развернуть"
+        title="Развернуть" aria-label="Развернуть"
         onClick={() => void runWindowOp(appWindow, 'toggleMaximize')}
       >
         <MaximizeIcon />
       </button>
-      <button type="button" className="btn-window close" title="Закрыть" onClick={() => void runWindowOp(appWindow, 'close')}>
+      <button type="button" className="btn-window close" title="Закрыть" aria-label="Закрыть" onClick={() => void runWindowOp(appWindow, 'close')}>
         <CloseIcon />
       </button>
     </div>

@@ -22,11 +22,11 @@ export function CalendarView({ tasks, filterTasks, overdueNow, cardActions }: Ca
   return (
     <div className="view active" id="view-calendar">
       <div className="cal-header">
-        <button type="button" className="cal-nav" id="cal-prev" onClick={() => setShownMonth((m) => shiftMonth(m, -1))}>
+        <button type="button" className="cal-nav" id="cal-prev" aria-label="Предыдущий месяц" onClick={() => setShownMonth((m) => shiftMonth(m, -1))}>
           <ChevronLeft />
         </button>
         <h2 id="cal-title">{monthTitle(shownMonth)}</h2>
-        <button type="button" className="cal-nav" id="cal-next" onClick={() => setShownMonth((m) => shiftMonth(m, 1))}>
+        <button type="button" className="cal-nav" id="cal-next" aria-label="Следующий месяц" onClick={() => setShownMonth((m) => shiftMonth(m, 1))}>
           <ChevronRight />
         </button>
         <button

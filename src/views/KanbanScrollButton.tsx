@@ -14,7 +14,7 @@ const LOOK = {
 export function KanbanScrollButton({ direction, onClick }: KanbanScrollButtonProps): ReactElement {
   const { title, points } = LOOK[direction]
   return (
-    <button type="button" className={`filter-btn kanban-scroll ${direction}`} title={title} onClick={onClick}>
+    <button type="button" className={`filter-btn kanban-scroll ${direction}`} title={title} aria-label={title} onClick={onClick}>
       <svg viewBox="0 0 14 14" fill="none" stroke="currentColor" strokeWidth="2" aria-hidden="true">
         <polyline points={points} />
       </svg>

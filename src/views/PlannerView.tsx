@@ -32,11 +32,11 @@ export function PlannerView({ tasks, filterTasks, overdueNow, openNewTask, cardA
       <div className="planner-wrap">
         <div className="planner-sidebar">
           <div className="planner-date-nav">
-            <button type="button" className="cal-nav" id="plan-prev" onClick={() => setPlannerDay((d) => stepDay(d, -1))}>
+            <button type="button" className="cal-nav" id="plan-prev" aria-label="Предыдущий день" onClick={() => setPlannerDay((d) => stepDay(d, -1))}>
               <ChevronLeft />
             </button>
             <h3 id="plan-date-title">{plannerTitle(plannerDay, overdueNow)}</h3>
-            <button type="button" className="cal-nav" id="plan-next" onClick={() => setPlannerDay((d) => stepDay(d, 1))}>
+            <button type="button" className="cal-nav" id="plan-next" aria-label="Следующий день" onClick={() => setPlannerDay((d) => stepDay(d, 1))}>
               <ChevronRight />
             </button>
           </div>

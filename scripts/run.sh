@@ -7,9 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 npm ci --no-audit --no-fund
 npm run build
-cmake -S native -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVORTAK_BUILD_TESTS=OFF -DVORTAK_BUILD_BENCH=OFF
-cmake --build build/release --target vortak-7 vortak7-chatd
+# The "release" tree of native/CMakePresets.json: build/release.
+(cd native && cmake --preset release >/dev/null && cmake --build --preset release --target vortak-7 vortak7-chatd)
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "VORTAK-7 is built (build/release/src/main/vortak-7), but there is no display to open its window on." >&2

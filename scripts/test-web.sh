@@ -10,12 +10,11 @@ has_script() {
 }
 
 # The chat's hook tests talk to the real headless chat server; here they must
-# run, so the server is built first and its absence is a failure.
+# run, so the server is built first and its absence is a failure. It comes from
+# the plain tree that scripts/test-native.sh builds and tests next.
 echo "== document: headless chat server for the chat tests"
-cmake -S native -B build/chat-doc -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVORTAK_BUILD_SHELL=OFF -DVORTAK_BUILD_TESTS=OFF -DVORTAK_BUILD_BENCH=OFF >/dev/null
-cmake --build build/chat-doc --target vortak7-chatd -j2
-export VORTAK_CHATD="$PWD/build/chat-doc/src/chatd/vortak7-chatd"
+(cd native && cmake --preset plain >/dev/null && cmake --build --preset plain --target vortak7-chatd -j "${VORTAK_BUILD_JOBS:-2}")
+export VORTAK_CHATD="$PWD/build/${VORTAK_BUILD_PREFIX:-}plain/src/chatd/vortak7-chatd"
 export VORTAK_REQUIRE_CHATD=1
 
 echo "== document: unit tests"
@@ -31,8 +30,11 @@ if has_script lint; then
   npm run lint
 fi
 
-echo "== document: build"
-npm run build
+# scripts/test.sh builds the document once, before every stage, and says so.
+if [[ -z ${VORTAK_DOCUMENT_BUILT:-} ]]; then
+  echo "== document: build"
+  npm run build
+fi
 
 server_pid=""
 server_log=$(mktemp)

@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 
-export const chatdPath = process.env.VORTAK_CHATD ?? path.join(repoRoot, 'build/chat-doc/src/chatd/vortak7-chatd');
+export const chatdPath = process.env.VORTAK_CHATD ?? path.join(repoRoot, 'build/plain/src/chatd/vortak7-chatd');
 
 export function chatdAvailable() {
   return existsSync(chatdPath);

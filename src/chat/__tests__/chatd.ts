@@ -8,7 +8,7 @@ import { spawn, type ChildProcess } from 'node:child_process'
 import { existsSync, readFileSync, readdirSync, readlinkSync } from 'node:fs'
 import { resolve } from 'node:path'
 
-export const CHATD_PATH = process.env.VORTAK_CHATD ?? resolve(process.cwd(), 'build/chat-doc/src/chatd/vortak7-chatd')
+export const CHATD_PATH = process.env.VORTAK_CHATD ?? resolve(process.cwd(), 'build/plain/src/chatd/vortak7-chatd')
 
 export function chatdAvailable(): boolean {
   return existsSync(CHATD_PATH)

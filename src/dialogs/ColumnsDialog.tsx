@@ -1,6 +1,7 @@
 import type { ReactElement } from 'react'
 import { CloseIcon } from '../components/icons'
 import { RESERVED_COLUMN_NAMES, addByButton } from '../lib/customNames'
+import { BASE_STATUSES } from '../lib/taskFields'
 import { BASE_STATUS_LABELS } from '../lib/taskLabels'
 import { DialogFrame } from './DialogFrame'
 import { ColumnsIcon } from './dialogIcons'
@@ -29,7 +30,8 @@ export function ColumnsDialog(props: ColumnsDialogProps): ReactElement {
     props.onDraftChange('')
   }
   const remove = (id: string) => {
-    if (RESERVED_COLUMN_NAMES.includes(id)) return
+    // Only a base column stays: a stored custom column may bear a name typing now refuses ("all").
+    if ((BASE_STATUSES as readonly string[]).includes(id)) return
     if (!window.confirm(columnDeleteQuestion(id))) return
     props.onDeleteColumn(id)
   }

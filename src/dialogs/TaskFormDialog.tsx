@@ -3,7 +3,7 @@ import { RESERVED_COLUMN_NAMES, addByButton } from '../lib/customNames'
 import { STANDARD_TAGS, tagLabel } from '../lib/tags'
 import type { Priority, QuadrantId } from '../lib/task'
 import { PRIORITIES, QUADRANTS } from '../lib/taskFields'
-import { fieldsFromForm, toggleTag, withPriority, type FormFields, type TaskForm } from '../lib/taskForm'
+import { estimateProblem, fieldsFromForm, toggleTag, withPriority, type FormFields, type TaskForm } from '../lib/taskForm'
 import { BASE_STATUS_LABELS, PRIORITY_LABELS, QUADRANT_FORM_LABELS } from '../lib/taskLabels'
 import { DialogFrame } from './DialogFrame'
 import { DiamondIcon } from './dialogIcons'
@@ -31,6 +31,9 @@ export interface TaskFormDialogProps {
 export function TaskFormDialog(props: TaskFormDialogProps): ReactElement {
   const [form, setForm] = useState<TaskForm>(props.initialForm)
   const titleInput = useRef<HTMLInputElement>(null)
+  const estimateInput = useRef<HTMLInputElement>(null)
+  // Shown from a refused save until the estimate is changed.
+  const [estimateError, setEstimateError] = useState<string | null>(null)
   const columnInput = useRef<HTMLInputElement>(null)
   const set = <K extends keyof TaskForm>(field: K, value: TaskForm[K]) => setForm((f) => ({ ...f, [field]: value }))
   const { columnEditor, onColumnEditorChange } = props
@@ -40,6 +43,12 @@ export function TaskFormDialog(props: TaskFormDialogProps): ReactElement {
   }, [columnEditor.open])
 
   const save = () => {
+    const problem = estimateProblem(form)
+    if (problem !== null) {
+      setEstimateError(problem)
+      estimateInput.current?.focus()
+      return
+    }
     const fields = fieldsFromForm(form)
     if (fields) props.onSave(fields)
   }
@@ -185,6 +194,7 @@ export function TaskFormDialog(props: TaskFormDialogProps): ReactElement {
         <div className="form-group">
           <label htmlFor="task-estimate">ОЦЕНКА (ЧАСЫ)</label>
           <input
+            ref={estimateInput}
             id="task-estimate"
             className="form-input"
             type="number"
@@ -192,8 +202,18 @@ export function TaskFormDialog(props: TaskFormDialogProps): ReactElement {
             min="0"
             step="0.5"
             value={form.estimate}
-            onChange={(e) => set('estimate', e.target.value)}
+            aria-invalid={estimateError !== null}
+            aria-describedby={estimateError !== null ? 'task-estimate-error' : undefined}
+            onChange={(e) => {
+              set('estimate', e.target.value)
+              setEstimateError(null)
+            }}
           />
+          {estimateError !== null && (
+            <div className="form-error" id="task-estimate-error" role="alert">
+              {estimateError}
+            </div>
+          )}
         </div>
       </div>
       <div className="form-group">

@@ -1,6 +1,6 @@
 import type { Task, TaskFields } from './task'
 import { PRIORITIES, QUADRANTS } from './taskFields'
-import { uniqueNames } from './customNames'
+import { RESERVED_COLUMN_NAMES, RESERVED_TAG_NAMES, acceptedNames, normaliseName, uniqueNames } from './customNames'
 
 export interface ExportPayload {
   tasks: Task[]
@@ -71,9 +71,12 @@ function importedTask(value: unknown): TaskFields | null {
   delete fields.createdAt
   fields.description = typeof value.description === 'string' ? value.description : ''
   fields.priority = PRIORITIES.includes(value.priority as never) ? value.priority : 'medium'
-  fields.status = typeof value.status === 'string' && value.status.trim() !== '' ? value.status : 'backlog'
+  // Status and tags name columns and tags, which the import lower-cases and
+  // trims as the dialogs do; a task keeps pointing at its column or tag.
+  const status = typeof value.status === 'string' ? normaliseName(value.status) : ''
+  fields.status = status !== '' ? status : 'backlog'
   fields.quadrant = QUADRANTS.includes(value.quadrant as never) ? value.quadrant : 'q2'
-  fields.tags = value.tags === undefined ? [] : uniqueNames(value.tags as string[])
+  fields.tags = value.tags === undefined ? [] : uniqueNames((value.tags as string[]).map(normaliseName).filter((t) => t !== ''))
   fields.completed = value.completed === true
   if (!(typeof value.dueDate === 'string' && DUE_DATE.test(value.dueDate))) delete fields.dueDate
   if (!(typeof value.dueTime === 'string' && DUE_TIME.test(value.dueTime))) delete fields.dueTime
@@ -108,10 +111,11 @@ export function planImport(text: string): ImportResult {
     }
     plan.tasks = tasks
   }
+  const reserved = { customTags: RESERVED_TAG_NAMES, customColumns: RESERVED_COLUMN_NAMES }
   for (const member of ['customTags', 'customColumns'] as const) {
     if (!given(data[member])) continue
     if (!isStringList(data[member])) return FAIL
-    plan[member] = uniqueNames(data[member])
+    plan[member] = acceptedNames(data[member], reserved[member])
   }
   return { ok: true, plan }
 }

@@ -2,6 +2,8 @@ import type { Task } from './task'
 
 export const PRIORITY_FILTERS = ['critical', 'high', 'medium', 'low'] as const
 export const TAG_FILTERS = ['design', 'dev'] as const
+/** The filter ids that are not tags; a custom tag or column may not take one. */
+export const FIXED_FILTER_IDS: readonly string[] = ['all', ...PRIORITY_FILTERS]
 
 export interface FilterCriteria {
   searchQuery: string
@@ -18,11 +20,13 @@ function matchesSearch(task: Task, query: string): boolean {
 }
 
 function matchesFilter(task: Task, filter: string, customTags: readonly string[]): boolean {
+  // Checked first: a stored custom tag named "all" must not turn "everything" into "tagged all".
+  if (filter === 'all') return true
   if ((PRIORITY_FILTERS as readonly string[]).includes(filter)) return task.priority === filter
   if ((TAG_FILTERS as readonly string[]).includes(filter) || customTags.includes(filter)) {
     return Array.isArray(task.tags) && task.tags.includes(filter)
   }
-  // "all", and a tag filter whose tag has since been deleted, let everything through.
+  // A tag filter whose tag has since been deleted lets everything through.
   return true
 }
 

@@ -87,14 +87,29 @@ export type FormFields = {
   estimate?: number
 }
 
+/** What the form says beside the estimate when it refuses one below zero. */
+export const NEGATIVE_ESTIMATE_TEXT = 'Оценка не может быть отрицательной'
+
+function estimateOf(form: TaskForm): number | undefined {
+  const estimate = form.estimate.trim() === '' ? undefined : Number(form.estimate)
+  return estimate === undefined || Number.isNaN(estimate) ? undefined : estimate
+}
+
+/** Why the form refuses its estimate, or null when it takes it; hours of work are never below zero. */
+export function estimateProblem(form: TaskForm): string | null {
+  const estimate = estimateOf(form)
+  return estimate !== undefined && estimate < 0 ? NEGATIVE_ESTIMATE_TEXT : null
+}
+
 /**
  * The field set a save stores, or null when the title is empty after trimming
- * (such a save is ignored). The title itself is kept as typed. Empty optional
- * fields are given as undefined, so an edit removes them from the stored task.
+ * (such a save is ignored) or the estimate is refused. The title itself is
+ * kept as typed. Empty optional fields are given as undefined, so an edit
+ * removes them from the stored task.
  */
 export function fieldsFromForm(form: TaskForm): FormFields | null {
-  if (form.title.trim() === '') return null
-  const estimate = form.estimate.trim() === '' ? undefined : Number(form.estimate)
+  if (form.title.trim() === '' || estimateProblem(form) !== null) return null
+  const estimate = estimateOf(form)
   return {
     title: form.title,
     description: form.description,
@@ -104,7 +119,7 @@ export function fieldsFromForm(form: TaskForm): FormFields | null {
     tags: [...form.tags],
     dueDate: form.dueDate === '' ? undefined : form.dueDate,
     dueTime: form.dueTime === '' ? undefined : form.dueTime,
-    estimate: estimate === undefined || Number.isNaN(estimate) ? undefined : estimate,
+    estimate,
   }
 }
 

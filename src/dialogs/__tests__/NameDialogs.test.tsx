@@ -42,6 +42,8 @@ describe('tags dialog', () => {
     ['spaces add nothing by Enter', [], '   ', 'Enter', [], '   '],
     ['a standard tag id is refused', [], 'design', '+', [], 'design'],
     ['inner spaces are kept', [], 'my tag', 'Enter', ['MY TAG'], ''],
+    ['the fixed filter "all" is refused', [], ' All ', '+', [], ' All '],
+    ['a priority filter id by Enter empties the field and adds nothing', ['x'], 'Critical', 'Enter', ['X'], ''],
   ])('%s', async (_name, initial, typed, how, chips, field) => {
     const user = userEvent.setup()
     render(<Tags initial={initial} />)
@@ -72,6 +74,8 @@ describe('columns dialog', () => {
     ['an existing id in other letters keeps the field', ['ревью'], 'РЕВЬЮ', 'Enter', ['РЕВЬЮ'], 'РЕВЬЮ'],
     ['spaces add nothing', [], '  ', '+', [], '  '],
     ['a base column id is refused', [], 'Backlog', '+', [], 'Backlog'],
+    ['a fixed filter id is refused', [], ' LOW ', 'Enter', [], ' LOW '],
+    ['"all" is refused by "+"', ['qa'], 'all', '+', ['QA'], 'all'],
   ])('%s', async (_name, initial, typed, how, chips, field) => {
     const user = userEvent.setup()
     render(<Columns initial={initial} onDelete={vi.fn()} />)
@@ -82,6 +86,16 @@ describe('columns dialog', () => {
     expect(chipLabels()).toEqual(chips)
     expect(input).toHaveValue(field)
     expect(screen.getByText(`ПОЛЬЗОВАТЕЛЬСКИЕ КОЛОНКИ (${chips.length})`)).toBeInTheDocument()
+  })
+
+  it('shows a stored column that typing would refuse, and deletes it', async () => {
+    vi.spyOn(window, 'confirm').mockReturnValue(true)
+    const onDelete = vi.fn()
+    render(<Columns initial={['all']} onDelete={onDelete} />)
+    expect(chipLabels()).toEqual(['ALL'])
+    await userEvent.setup().click(screen.getByTitle('Удалить колонку (задачи будут перенесены в ОЧЕРЕДЬ)'))
+    expect(onDelete).toHaveBeenCalledWith('all')
+    expect(chipLabels()).toEqual([])
   })
 
   it('shows the four base columns without a delete button', () => {

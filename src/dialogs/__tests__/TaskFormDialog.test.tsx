@@ -58,6 +58,27 @@ describe('task form', () => {
     else expect(onSave).toHaveBeenCalledWith(expect.objectContaining(expected))
   })
 
+  it('refuses an estimate below zero, says why beside the field until it is changed, then saves', async () => {
+    const user = userEvent.setup()
+    const onSave = vi.fn()
+    render(<Harness onSave={onSave} initial={{ title: 'a' }} />)
+    const estimate = document.getElementById('task-estimate') as HTMLInputElement
+    await user.type(estimate, '-5')
+    await user.click(screen.getByText('СОХРАНИТЬ'))
+    expect(onSave).not.toHaveBeenCalled()
+    const message = screen.getByRole('alert')
+    expect(message).toHaveTextContent('Оценка не может быть отрицательной')
+    expect(estimate.closest('.form-group')).toContainElement(message)
+    expect(estimate).toHaveAttribute('aria-invalid', 'true')
+    expect(estimate).toHaveAccessibleDescription('Оценка не может быть отрицательной')
+    expect(document.activeElement).toBe(estimate)
+    await user.clear(estimate)
+    expect(screen.queryByRole('alert')).toBeNull()
+    await user.type(estimate, '5')
+    await user.click(screen.getByText('СОХРАНИТЬ'))
+    expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ estimate: 5 }))
+  })
+
   it('sets the quadrant from a chosen priority, and lets the quadrant be chosen after', async () => {
     const user = userEvent.setup()
     render(<Harness />)
@@ -90,6 +111,7 @@ describe('task form', () => {
     ['a new name becomes the status, trimmed and lower-cased', [], '  Ревью ', 'ревью', false],
     ['an existing custom column is refused, editor stays', ['ревью'], 'РЕВЬЮ', 'backlog', true],
     ['a base column id is refused', [], 'Done', 'backlog', true],
+    ['a fixed filter id is refused', [], 'High', 'backlog', true],
     ['an empty name is refused', [], '   ', 'backlog', true],
   ])('inline column: %s', async (_name, columns, typed, status, stillOpen) => {
     const user = userEvent.setup()

@@ -88,6 +88,11 @@ describe('import', () => {
     ['members that are false, null, zero or empty', '{"tasks": 0, "customTags": null, "customColumns": ""}', {}],
     ['an empty tag list', '{"customTags": []}', { customTags: [] }],
     ['duplicate names', '{"customColumns": ["a", "b", "a"]}', { customColumns: ['a', 'b'] }],
+    [
+      'names as the dialogs take them: trimmed, lower-cased, once, none reserved or blank',
+      '{"customTags": [" Работа", "работа ", "Design", "all", " "], "customColumns": ["QA", "qa", "Backlog", "low", "x status-bar"]}',
+      { customTags: ['работа'], customColumns: ['qa', 'x status-bar'] },
+    ],
   ])('accepts %s', (_name, text, plan) => {
     expect(planImport(text)).toEqual({ ok: true, plan })
   })
@@ -107,6 +112,19 @@ describe('import', () => {
         ],
       },
     })
+  })
+
+  it('names a task\'s column and tags as the lists name them, so it stays in its column', () => {
+    const text = JSON.stringify({
+      tasks: [{ title: 'a', status: ' QA ', tags: ['Work', ' work', 'DEV', '  '] }, { title: 'b', status: '   ' }],
+      customColumns: ['QA'],
+    })
+    const result = planImport(text)
+    expect(result.ok && result.plan.customColumns).toEqual(['qa'])
+    expect(result.ok && result.plan.tasks?.map((t) => [t.status, t.tags])).toEqual([
+      ['qa', ['work', 'dev']],
+      ['backlog', []],
+    ])
   })
 
   it('takes all of a large valid import: 20,000 tasks in about 2 MB', () => {

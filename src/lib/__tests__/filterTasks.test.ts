@@ -28,6 +28,8 @@ describe('filterTaskList', () => {
     ['deleted custom tag lets everything pass', { activeFilter: 'ops', customTags: [] }, ['a', 'b', 'c', 'd']],
     ['unknown filter value lets everything pass', { activeFilter: 'whatever' }, ['a', 'b', 'c', 'd']],
     ['search and filter combine', { searchQuery: 'report', activeFilter: 'critical' }, ['a']],
+    ['a stored custom tag named "all" leaves "all" passing every task', { customTags: ['all'] }, ['a', 'b', 'c', 'd']],
+    ['a stored custom tag named like a priority leaves the priority filter', { activeFilter: 'low', customTags: ['low'] }, ['d']],
   ])('%s', (_name, criteria, expected) => {
     expect(ids(criteria)).toEqual(expected)
   })

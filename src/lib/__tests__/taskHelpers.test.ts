@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest'
-import { addByButton, addTagByEnter, RESERVED_COLUMN_NAMES, RESERVED_TAG_NAMES, uniqueNames } from '../customNames'
+import { acceptedNames, addByButton, addTagByEnter, RESERVED_COLUMN_NAMES, RESERVED_TAG_NAMES, uniqueNames } from '../customNames'
 import { daysUntil, descriptionPreview, reminderChip, selectReminderTasks } from '../reminders'
 import type { Task } from '../task'
 import { viewOfTask } from '../taskFields'
-import { defaultTaskForm, fieldsFromForm, formFromTask, newTaskForm, toggleTag, withPriority, withoutAbsent } from '../taskForm'
+import { defaultTaskForm, estimateProblem, fieldsFromForm, formFromTask, newTaskForm, toggleTag, withPriority, withoutAbsent } from '../taskForm'
 import { detailTagLabel, formatDayMonth, formatDue, formatInstantDayMonth, statusLabel } from '../taskLabels'
 
 const task = (fields: Partial<Task> & Record<string, unknown>): Task =>
@@ -41,10 +41,24 @@ describe('task form', () => {
     ['a fractional estimate', { title: 'a', estimate: '1.5' }, { estimate: 1.5 }],
     ['empty optional fields are absent', { title: 'a' }, { estimate: undefined, dueDate: undefined, dueTime: undefined }],
     ['date and time kept as typed', { title: 'a', dueDate: '2026-03-05', dueTime: '09:00' }, { dueDate: '2026-03-05', dueTime: '09:00' }],
+    ['an estimate below zero is refused', { title: 'a', estimate: '-5' }, null],
+    ['a fraction below zero is refused', { title: 'a', estimate: '-0.5' }, null],
+    ['minus zero is zero', { title: 'a', estimate: '-0' }, { estimate: -0 }],
   ])('save: %s', (_name, change, expected) => {
     const fields = fieldsFromForm({ ...defaultTaskForm(), ...change })
     if (expected === null) expect(fields).toBeNull()
     else expect(fields).toMatchObject(expected)
+  })
+
+  it.each([
+    ['-5', 'Оценка не может быть отрицательной'],
+    [' -0.5 ', 'Оценка не может быть отрицательной'],
+    ['0', null],
+    ['2.5', null],
+    ['', null],
+    ['abc', null],
+  ])('the estimate %j is refused with %j', (estimate, problem) => {
+    expect(estimateProblem({ ...defaultTaskForm(), title: 'a', estimate })).toBe(problem)
   })
 
   it('a new task is stored without its absent fields', () => {
@@ -158,6 +172,25 @@ describe('custom names', () => {
   it('refuses base column ids as custom columns', () => {
     expect(addByButton([], ' Backlog ', RESERVED_COLUMN_NAMES)).toEqual({ list: [], clearField: false })
     expect(addByButton([], 'Ревью', RESERVED_COLUMN_NAMES)).toEqual({ list: ['ревью'], clearField: true })
+  })
+
+  // A tag or column named like a fixed filter would share its filter's value.
+  it.each(['all', 'critical', 'high', 'medium', 'low'])('refuses the fixed filter id "%s" for tags and columns, in any case', (id) => {
+    const typed = ` ${id.toUpperCase()} `
+    expect(addByButton(['x'], typed, RESERVED_TAG_NAMES)).toEqual({ list: ['x'], clearField: false })
+    expect(addTagByEnter(['x'], typed, RESERVED_TAG_NAMES)).toEqual({ list: ['x'], clearField: true })
+    expect(addByButton(['x'], typed, RESERVED_COLUMN_NAMES)).toEqual({ list: ['x'], clearField: false })
+  })
+
+  it.each<[string, string[], readonly string[], string[]]>([
+    ['trimmed and lower-cased', [' Работа ', 'QA'], RESERVED_TAG_NAMES, ['работа', 'qa']],
+    ['repeats in other letters or spacing dropped, first place kept', ['b', 'A', ' a', 'B '], RESERVED_TAG_NAMES, ['b', 'a']],
+    ['blank names dropped', ['', '   ', 'x'], RESERVED_TAG_NAMES, ['x']],
+    ['standard tags and fixed filter ids dropped', ['Design', 'urgent', 'ALL', 'low', 'mine'], RESERVED_TAG_NAMES, ['mine']],
+    ['base columns and fixed filter ids dropped', ['Backlog', ' done', 'high', 'qa'], RESERVED_COLUMN_NAMES, ['qa']],
+    ['inner spaces kept', ['my  tag'], RESERVED_TAG_NAMES, ['my  tag']],
+  ])('an imported name list is %s', (_name, list, reserved, expected) => {
+    expect(acceptedNames(list, reserved)).toEqual(expected)
   })
 
   it('shows duplicate stored names once', () => {

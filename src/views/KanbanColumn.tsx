@@ -1,6 +1,7 @@
 import type { CSSProperties, ReactElement, ReactNode } from 'react'
 import { useDropTarget } from '../dnd/useDropTarget'
 import type { BoardColumn } from '../lib/kanbanColumns'
+import { markupToken } from '../lib/markupToken'
 
 export interface KanbanColumnProps {
   column: BoardColumn
@@ -17,19 +18,21 @@ export function KanbanColumn({ column, count, children }: KanbanColumnProps): Re
   const { setNodeRef, isOver } = useDropTarget(column.id, 'column')
   const glow = isOver ? `0 0 12px ${column.dot}` : column.restingGlow ? `0 0 8px ${column.dot}` : 'none'
   const dotStyle: CSSProperties = { background: column.dot, boxShadow: glow }
+  // A custom column's id is a typed name; data-status holds it as it is.
+  const token = markupToken(column.id)
   return (
-    <div className={`kanban-col col-${column.id}${isOver ? ' drop-hover' : ''}`} data-status={column.id}>
+    <div className={`kanban-col col-${token}${isOver ? ' drop-hover' : ''}`} data-status={column.id}>
       <div className="kc-header" style={{ borderBottomColor: column.border }}>
         <span className="kc-dot" style={dotStyle} />
         <span className="kc-title" title={column.title}>
           {column.title}
           {column.custom && <span className="kc-star">*</span>}
         </span>
-        <span className="kc-count" id={`kb-count-${column.id}`}>
+        <span className="kc-count" id={`kb-count-${token}`}>
           {count}
         </span>
       </div>
-      <div className="kc-tasks" id={`kb-tasks-${column.id}`} data-status={column.id} ref={setNodeRef}>
+      <div className="kc-tasks" id={`kb-tasks-${token}`} data-status={column.id} ref={setNodeRef}>
         {children}
       </div>
     </div>

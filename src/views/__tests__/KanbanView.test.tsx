@@ -36,6 +36,20 @@ describe('KanbanView', () => {
     expect(cols[0].querySelector<HTMLElement>('.kc-header')!.style.borderBottomColor).toBe('rgb(68, 68, 68)')
   })
 
+  it.each([
+    ['a space between two class names', 'x status-bar', 'x%20status-bar'],
+    ['three class names of the dialog layer', 'w modal-overlay show', 'w%20modal-overlay%20show'],
+    ['a tab, a no-break space and a percent sign', 'a\tb\u00a0c 100%', 'a%09b%C2%A0c%20100%25'],
+  ])('a column named with %s gives one class token and whole ids', (_name, columnName, token) => {
+    const { container, ids, count } = renderBoard([task('t', columnName)], [columnName])
+    const column = container.querySelector(`[data-status="${CSS.escape(columnName)}"].kanban-col`)!
+    expect([...column.classList]).toEqual(['kanban-col', `col-${token}`])
+    for (const bare of columnName.split(/\s+/)) expect(container.querySelector(`.${CSS.escape(bare)}`)).toBeNull()
+    expect(ids(token)).toEqual(['t'])
+    expect(count(token)).toBe('1')
+    expect(column.querySelector('.kc-tasks')).toHaveAttribute('data-status', columnName)
+  })
+
   it('lists each column in list order, counts, shows the empty state, and hides unknown statuses', () => {
     const { ids, count, container } = renderBoard([
       task('a', 'review'),

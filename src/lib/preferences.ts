@@ -1,5 +1,6 @@
 import { buildDemoTasks } from './demoTasks'
 import type { Task } from './task'
+import { withOwnIds } from './taskId'
 import { PartlyUnreadable } from './unreadable'
 
 export type NetworkMode = 'offline' | 'server' | 'client'
@@ -37,8 +38,10 @@ function parseTaskList(raw: string): Task[] {
   // A list that isn't an array, or entries that aren't records, would break
   // every view; such a stored value counts as malformed.
   if (!Array.isArray(value)) throw new TypeError('stored task list is not an array')
-  const tasks = value.filter((entry): entry is Task => typeof entry === 'object' && entry !== null && !Array.isArray(entry))
-  if (tasks.length !== value.length) throw new PartlyUnreadable(tasks)
+  const records = value.filter((entry): entry is Task => typeof entry === 'object' && entry !== null && !Array.isArray(entry))
+  // Two records under one id would be opened, deleted and undone as one.
+  const tasks = withOwnIds(records)
+  if (records.length !== value.length) throw new PartlyUnreadable(tasks)
   return tasks
 }
 

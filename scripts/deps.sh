@@ -13,8 +13,9 @@ packages=(
   libwebkit2gtk-4.1-dev librsvg2-bin
   # run-time fonts: Russian text in the document falls back to Liberation Sans and Mono
   fonts-liberation
-  # tests: virtual display, window manager, WebDriver, screenshots, outside clients
-  xvfb xauth openbox xdotool x11-utils imagemagick webkit2gtk-driver
+  # tests: virtual display, window manager, WebDriver, screenshots, outside
+  # clients, a private session bus (dbus-run-session)
+  xvfb xauth openbox xdotool x11-utils imagemagick webkit2gtk-driver dbus
   chromium python3-websockets
   # fuzzing: libFuzzer with clang 14 (native/fuzz)
   clang-14 libfuzzer-14-dev

@@ -46,7 +46,9 @@ export VORTAK_APP_BINARY="$VORTAK_APP_BUILD_DIR/src/main/vortak-7"
 export VORTAK_ARTIFACTS="$root/artifacts/app"
 
 echo "== desktop program: real-window tests on display $DISPLAY"
-node --experimental-websocket --no-warnings --test --test-concurrency=1 e2e/app/
+# On a private session bus: the program registers its name there, one per
+# store, and a second launch finds the first through it.
+dbus-run-session -- node --experimental-websocket --no-warnings --test --test-concurrency=1 e2e/app/
 
 # The tests end what they start; anything of theirs still running (a driver,
 # the program, a web process) after a grace period is a fault.

@@ -4,6 +4,7 @@ import type { Reminders } from '../hooks/useReminders'
 import type { TaskCounters } from '../lib/counters'
 import type { ClockSource } from '../lib/clockSource'
 import { formatClock } from '../lib/dates'
+import { StoreNotice } from './StoreNotice'
 import { UnreadableNotice } from './UnreadableNotice'
 
 export interface StatusBarProps {
@@ -47,6 +48,7 @@ export function StatusBar({ counters, clock, reminders, ...props }: StatusBarPro
           ⚠ ОШИБКА СОХРАНЕНИЯ ДАННЫХ
         </div>
       )}
+      <StoreNotice />
       <UnreadableNotice />
       {props.onUndo && (
         <button type="button" className="sb-item sb-undo" id="sb-undo" title="Вернуть удалённое (Ctrl+Z)" onClick={props.onUndo}>

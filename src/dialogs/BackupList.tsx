@@ -3,9 +3,12 @@ import { BACKUPS_NEED_DESKTOP, backupTimeLabel, taskCountLabel, type BackupEntry
 
 export interface BackupListProps {
   source: BackupSource
-  /** Puts a backup's text into the import area; the import itself stays the user's step. */
-  onChoose: (text: string) => void
+  /** Replaces the task list with a backup's (the user has confirmed); rejects with the reason when it could not. */
+  onRestore: (text: string) => Promise<void>
 }
+
+/** Asked before a backup replaces the list. */
+export const RESTORE_CONFIRM = 'Восстановить копию? Текущий список задач будет заменён ею.'
 
 type ListState = { kind: 'loading' } | { kind: 'ready'; backups: BackupEntry[] } | { kind: 'failed'; text: string }
 
@@ -14,8 +17,8 @@ function failureText(error: unknown): string {
   return error instanceof Error ? error.message : String(error)
 }
 
-/** The desktop program's backups, newest first; choosing one loads it for the import. */
-export function BackupList({ source, onChoose }: BackupListProps): ReactElement {
+/** The desktop program's backups, newest first; choosing one restores it in place of the list. */
+export function BackupList({ source, onRestore }: BackupListProps): ReactElement {
   const available = source.available
   const [state, setState] = useState<ListState>({ kind: 'loading' })
   const [readError, setReadError] = useState<string | null>(null)
@@ -34,7 +37,11 @@ export function BackupList({ source, onChoose }: BackupListProps): ReactElement 
 
   const choose = (name: string) => {
     setReadError(null)
-    source.read(name).then(onChoose, (error: unknown) => setReadError(failureText(error)))
+    if (!window.confirm(RESTORE_CONFIRM)) return
+    source
+      .read(name)
+      .then(onRestore)
+      .catch((error: unknown) => setReadError(failureText(error)))
   }
 
   let body: ReactElement
@@ -60,7 +67,7 @@ export function BackupList({ source, onChoose }: BackupListProps): ReactElement 
     <div className="guide-section backup-section">
       <h4 className="backup-heading">↺ РЕЗЕРВНЫЕ КОПИИ</h4>
       <p className="dialog-hint">
-        Копии данных сохраняются автоматически. Выберите копию: её данные появятся в поле импорта, а кнопка «ЗАГРУЗИТЬ ДАННЫЕ» добавит её задачи к текущим.
+        Копии данных сохраняются автоматически. Выбранная копия заменяет текущий список задач; вернуть прежний можно в течение 10 секунд кнопкой «↶ ОТМЕНИТЬ».
       </p>
       {body}
       {readError && (

@@ -1,6 +1,7 @@
 import type { ChangeEvent, ReactElement } from 'react'
 import { nativeBackups, type BackupSource } from '../lib/backups'
 import { EXPORT_MEDIA_TYPE, planImport, reindent, type ImportPlan } from '../lib/exportData'
+import { reasonText } from '../lib/store/storeOps'
 import { BackupList } from './BackupList'
 import { DialogFrame } from './DialogFrame'
 import { ArcDownIcon, DownloadIcon, UploadIcon } from './dialogIcons'
@@ -11,8 +12,13 @@ export interface ExportDialogProps {
   makeExportText: () => string
   /** The download's file name for this moment. */
   makeFileName: () => string
-  /** Applies a fully checked import: appends the tasks, replaces the lists given. */
-  onImport: (plan: ImportPlan) => void
+  /**
+   * Applies a fully checked import: appends the tasks, replaces the lists
+   * given, all or nothing; a promise rejects with the reason it was refused.
+   */
+  onImport: (plan: ImportPlan) => void | Promise<void>
+  /** Replaces the task list with a backup's text; rejects with the reason it could not. */
+  onRestore?: (text: string) => Promise<void>
   onClose: () => void
   /** Where the backups are listed and read; the desktop program's by default. */
   backups?: BackupSource
@@ -21,6 +27,13 @@ export interface ExportDialogProps {
 export const IMPORT_OK = 'Данные успешно импортированы!'
 export const IMPORT_FAILED = 'Ошибка импорта: неверный формат данных'
 export const FILE_UNREADABLE = 'Ошибка чтения файла'
+
+/** An import that was checked but could not be written: nothing of it was kept. */
+export function importRefused(reason: string): string {
+  return `Ошибка импорта: данные не сохранены. ${reason}`
+}
+
+const NO_RESTORE = (): Promise<void> => Promise.reject(new Error('Восстановление недоступно'))
 
 /** Stands in the text area for a text held back from it; the import and the download use the text all the same. */
 export function heldBackNotice(chars: number): string {
@@ -48,6 +61,7 @@ export function ExportDialog({
   makeExportText,
   makeFileName,
   onImport,
+  onRestore = NO_RESTORE,
   onClose,
   backups = nativeBackups,
 }: ExportDialogProps): ReactElement {
@@ -80,9 +94,14 @@ export function ExportDialog({
       window.alert(IMPORT_FAILED)
       return
     }
-    onImport(result.plan)
-    window.alert(IMPORT_OK)
-    onClose()
+    const done = onImport(result.plan)
+    const succeeded = () => {
+      window.alert(IMPORT_OK)
+      onClose()
+    }
+    // The success is said only once the data is written.
+    if (!done) succeeded()
+    else done.then(succeeded, (error: unknown) => window.alert(importRefused(reasonText(error))))
   }
 
   return (
@@ -117,7 +136,7 @@ export function ExportDialog({
           📋 В БУФЕР ОБМЕНА
         </button>
       </div>
-      <BackupList source={backups} onChoose={putText} />
+      <BackupList source={backups} onRestore={onRestore} />
       <div className="guide-section">
         <h4 className="import-heading">
           <UploadIcon />

@@ -1,9 +1,12 @@
-import { useCallback, useRef, useState } from 'react'
+import { useCallback, useRef, useState, useSyncExternalStore } from 'react'
+import { storageLayer } from '../lib/store/activeStore'
 import type { SaveReport } from './usePersistedState'
 
 export interface SaveHealth {
   /** Storage keys whose latest write failed. */
   failingKeys: readonly string[]
+  /** Some change is not written: a key's write failed, or the store refused a batch it keeps. */
+  failing: boolean
   report: SaveReport
 }
 
@@ -11,9 +14,12 @@ export interface SaveHealth {
  * Collects the outcome of every storage write in one place, so a failed save
  * stays visible until the key is written. A successful write shows that the
  * storage works again, so every key still marked as failing is written anew
- * then: the warning does not wait for those values to change.
+ * then: the warning does not wait for those values to change. The program's
+ * store reports what it refused itself, and is asked to try again then too.
  */
 export function useSaveHealth(): SaveHealth {
+  const layer = storageLayer()
+  const storeFailing = useSyncExternalStore(layer.subscribe, () => layer.status().failing)
   const [failingKeys, setFailingKeys] = useState<readonly string[]>([])
   const retries = useRef(new Map<string, () => void>())
   const retrying = useRef(false)
@@ -22,6 +28,7 @@ export function useSaveHealth(): SaveHealth {
       if (retry) retries.current.set(key, retry)
     } else {
       retries.current.delete(key)
+      layer.retryFailed()
       // The retries report back through here; they must not start another round.
       if (!retrying.current && retries.current.size > 0) {
         retrying.current = true
@@ -37,6 +44,6 @@ export function useSaveHealth(): SaveHealth {
       if (ok === !failing) return prev
       return ok ? prev.filter((k) => k !== key) : [...prev, key]
     })
-  }, [])
-  return { failingKeys, report }
+  }, [layer])
+  return { failingKeys, failing: storeFailing || failingKeys.length > 0, report }
 }

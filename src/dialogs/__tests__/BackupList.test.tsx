@@ -2,7 +2,8 @@ import { render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { BACKUPS_NEED_DESKTOP, type BackupEntry, type BackupSource } from '../../lib/backups'
-import { ExportDialog, IMPORT_OK } from '../ExportDialog'
+import { RESTORE_CONFIRM } from '../BackupList'
+import { ExportDialog } from '../ExportDialog'
 
 const backupText = (title: string) =>
   JSON.stringify({ tasks: [{ title, priority: 'high' }], customTags: ['kept'], customColumns: [], exportedAt: '' }, null, 2)
@@ -22,7 +23,13 @@ function source(overrides: Partial<BackupSource> = {}): BackupSource {
 }
 
 function open(backups: BackupSource) {
-  const props = { makeExportText: () => '{"tasks": []}', makeFileName: () => 'f.json', onImport: vi.fn(), onClose: vi.fn() }
+  const props = {
+    makeExportText: () => '{"tasks": []}',
+    makeFileName: () => 'f.json',
+    onImport: vi.fn(),
+    onRestore: vi.fn(async (_text: string) => {}),
+    onClose: vi.fn(),
+  }
   render(<ExportDialog {...props} backups={backups} />)
   return props
 }
@@ -45,22 +52,31 @@ describe('backups in the export dialog', () => {
     expect(rows[1]).toContain('22 задачи')
   })
 
-  it('choosing one loads its text into the import area; the import then checks and confirms it', async () => {
+  it.each([
+    { answer: true, restored: true },
+    { answer: false, restored: false },
+  ])('choosing one asks first, then restores its text in place of the list (confirmed: $answer)', async ({ answer, restored }) => {
     const user = userEvent.setup()
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(answer)
     const backups = source()
     const props = open(backups)
     await user.click(await screen.findByText('22 задачи'))
-    expect(backups.read).toHaveBeenCalledWith('older')
-    await waitFor(() => expect(textArea().value).toBe(backupText('from older')))
+    expect(confirm).toHaveBeenCalledWith(RESTORE_CONFIRM)
+    if (restored) await waitFor(() => expect(props.onRestore).toHaveBeenCalledWith(backupText('from older')))
+    else expect(backups.read).not.toHaveBeenCalled()
+    // Restoring is not importing: the import area and the import stay as they were.
     expect(props.onImport).not.toHaveBeenCalled()
+    expect(textArea().value).toBe('{"tasks": []}')
+    expect(props.onRestore).toHaveBeenCalledTimes(restored ? 1 : 0)
+  })
 
-    await user.click(screen.getByText('📤 ЗАГРУЗИТЬ ДАННЫЕ'))
-    expect(props.onImport).toHaveBeenCalledWith({
-      tasks: [expect.objectContaining({ title: 'from older', priority: 'high' })],
-      customTags: ['kept'],
-      customColumns: [],
-    })
-    expect(window.alert).toHaveBeenCalledWith(IMPORT_OK)
+  it('a restore that is refused says why', async () => {
+    const user = userEvent.setup()
+    vi.spyOn(window, 'confirm').mockReturnValue(true)
+    const props = open(source())
+    props.onRestore.mockRejectedValueOnce(new Error('Хранилище отказало: диск заполнен'))
+    await user.click(await screen.findByText('1 задача'))
+    expect(await screen.findByRole('alert')).toHaveTextContent('Хранилище отказало: диск заполнен')
   })
 
   it.each([
@@ -79,6 +95,7 @@ describe('backups in the export dialog', () => {
 
   it('a backup that cannot be read leaves the import area as it was and says why', async () => {
     const user = userEvent.setup()
+    vi.spyOn(window, 'confirm').mockReturnValue(true)
     open(source({ read: () => Promise.reject('Резервная копия не найдена') }))
     await user.click(await screen.findByText('1 задача'))
     expect(await screen.findByRole('alert')).toHaveTextContent('Резервная копия не найдена')

@@ -9,7 +9,7 @@ import { useAutoBackup } from './hooks/useAutoBackup'
 import { useBoot } from './hooks/useBoot'
 import { useCardActions } from './hooks/useCardActions'
 import { useClockSource, useOverdueNow } from './hooks/useClock'
-import { useDialogs } from './hooks/useDialogs'
+import { isCovered, useDialogs } from './hooks/useDialogs'
 import { useHotkeys } from './hooks/useHotkeys'
 import { useNativeWindow } from './hooks/useNativeWindow'
 import { usePreferences } from './hooks/usePreferences'
@@ -59,7 +59,16 @@ export function App(): ReactElement {
   const openNewTask = useCallback((preset?: TaskPreset) => show({ kind: 'taskForm', taskId: 'new', preset }), [show])
   const closeOnEscape = useCallback(() => close('taskForm', 'guide'), [close])
   const toggleGuide = useCallback(() => toggle({ kind: 'guide' }), [toggle])
-  useHotkeys({ taskFormOpen: dialogs.open.taskForm !== undefined, openNewTask, closeOnEscape, toggleGuide })
+  // The reminder dialog is open but not drawn while it has nothing to list.
+  const undrawn = reminders.reminderOpen ? [] : (['reminders'] as const)
+  useHotkeys({
+    taskFormOpen: dialogs.open.taskForm !== undefined,
+    formCovered: isCovered(dialogs.open, 'taskForm', undrawn),
+    guideCovered: isCovered(dialogs.open, 'guide', undrawn),
+    openNewTask,
+    closeOnEscape,
+    toggleGuide,
+  })
   // What the views and the dialogs are both given.
   const shared = useMemo(() => ({ tasks, store, preferences, cardActions }), [tasks, store, preferences, cardActions])
   const { soundEnabled, toggleSound } = reminders
@@ -111,6 +120,7 @@ export function App(): ReactElement {
         open={dialogs.open}
         reminders={reminders}
         deleteColumn={undoDelete.deleteColumn}
+        undoColumnDelete={undoDelete.offerKind === 'column' ? undoDelete.undo : undefined}
         dialogs={dialogs}
         drafts={drafts}
       />

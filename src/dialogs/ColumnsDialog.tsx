@@ -1,4 +1,4 @@
-import type { ReactElement } from 'react'
+import { useEffect, useRef, type ReactElement } from 'react'
 import { CloseIcon } from '../components/icons'
 import { RESERVED_COLUMN_NAMES, addByButton } from '../lib/customNames'
 import { BASE_STATUSES } from '../lib/taskFields'
@@ -11,6 +11,11 @@ export interface ColumnsDialogProps {
   onCustomColumnsChange: (columns: string[]) => void
   /** Moves the column's tasks to "backlog" and removes it; called after the user confirmed. */
   onDeleteColumn: (id: string) => void
+  /**
+   * Undoes the last column delete; given only while that undo is offered.
+   * The status bar's offer lies under this dialog, so the dialog shows its own.
+   */
+  onUndoDelete?: () => void
   /** The new-column field's text; kept when the dialog closes. */
   draft: string
   onDraftChange: (text: string) => void
@@ -23,6 +28,14 @@ export function columnDeleteQuestion(id: string): string {
 
 export function ColumnsDialog(props: ColumnsDialogProps): ReactElement {
   const { customColumns, draft } = props
+  const undoButton = useRef<HTMLButtonElement>(null)
+  const undoOffered = props.onUndoDelete !== undefined
+  useEffect(() => {
+    // The delete took its pressed button away with the chip; the focus is
+    // given to the way back rather than left outside the dialog.
+    const lost = document.activeElement === null || document.activeElement === document.body
+    if (undoOffered && lost) undoButton.current?.focus()
+  }, [undoOffered])
   const add = () => {
     const outcome = addByButton([...customColumns], draft, RESERVED_COLUMN_NAMES)
     if (!outcome.clearField) return
@@ -92,6 +105,19 @@ export function ColumnsDialog(props: ColumnsDialogProps): ReactElement {
               </button>
             </span>
           ))}
+        </div>
+      )}
+      {props.onUndoDelete && (
+        <div className="name-undo-row">
+          <button
+            ref={undoButton}
+            type="button"
+            className="btn-cancel"
+            title="Вернуть удалённое (Ctrl+Z)"
+            onClick={props.onUndoDelete}
+          >
+            ↶ ОТМЕНИТЬ
+          </button>
         </div>
       )}
       <div className="dialog-note warn">

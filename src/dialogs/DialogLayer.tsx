@@ -1,5 +1,5 @@
 import { createElement, type ComponentType, type ReactElement } from 'react'
-import type { DialogKind, OpenDialogs } from '../hooks/useDialogs'
+import { DIALOG_ORDER, type DialogKind, type OpenDialogs } from '../hooks/useDialogs'
 import type { DialogContext, DialogProps } from './dialogProps'
 import { ColumnsEntry, ExportImportEntry, GuideEntry, RemindersEntry, TagsEntry, TaskDetailEntry, TaskFormEntry } from './dialogEntries'
 
@@ -16,17 +16,6 @@ const DIALOGS: { [K in DialogKind]: ComponentType<DialogProps<K>> | null } = {
   columns: ColumnsEntry,
   exportImport: ExportImportEntry,
 }
-
-/** Document order, which is also the stacking order: a later dialog lies on top of an earlier one. */
-export const DIALOG_ORDER: readonly DialogKind[] = [
-  'taskForm',
-  'taskDetail',
-  'guide',
-  'reminders',
-  'tags',
-  'columns',
-  'exportImport',
-]
 
 export interface DialogLayerProps extends DialogContext {
   open: OpenDialogs

@@ -106,13 +106,14 @@ export function TagsEntry({ preferences, drafts, onClose }: DialogProps<'tags'>)
   )
 }
 
-export function ColumnsEntry({ preferences, deleteColumn, drafts, onClose }: DialogProps<'columns'>): ReactElement {
+export function ColumnsEntry({ preferences, deleteColumn, undoColumnDelete, drafts, onClose }: DialogProps<'columns'>): ReactElement {
   const [customColumns, setCustomColumns] = preferences.customColumns
   return (
     <ColumnsDialog
       customColumns={customColumns}
       onCustomColumnsChange={setCustomColumns}
       onDeleteColumn={deleteColumn}
+      onUndoDelete={undoColumnDelete}
       draft={drafts.columnDraft}
       onDraftChange={drafts.setColumnDraft}
       onClose={onClose}

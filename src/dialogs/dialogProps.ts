@@ -15,6 +15,8 @@ export interface DialogContext {
   cardActions: CardActions
   /** Removes a custom column after the user confirmed, moving its tasks to "backlog"; can be undone. */
   deleteColumn: (id: string) => void
+  /** Undoes the last column delete; given only while that undo is offered. */
+  undoColumnDelete?: () => void
   /** To open another dialog from this one (the detail's edit button opens the form). */
   dialogs: Pick<Dialogs, 'show' | 'close'>
   /** Text typed into the form's column editor and the tags and columns fields, kept across openings. */

@@ -18,6 +18,27 @@ export type DialogOf<K extends DialogKind> = Extract<Dialog, { kind: K }>
 /** Several dialogs may be open at once, at most one of each kind. */
 export type OpenDialogs = { readonly [K in DialogKind]?: DialogOf<K> }
 
+/** Document order, which is also the stacking order: a later dialog lies on top of an earlier one. */
+export const DIALOG_ORDER: readonly DialogKind[] = [
+  'taskForm',
+  'taskDetail',
+  'guide',
+  'reminders',
+  'tags',
+  'columns',
+  'exportImport',
+]
+
+/**
+ * Whether a dialog shown now lies on top of where one of `kind` is drawn:
+ * opening that one would put it, and the focus its opening takes, under a
+ * dialog the user is looking at. `hidden` names kinds that are open but
+ * draw nothing at the moment.
+ */
+export function isCovered(open: OpenDialogs, kind: DialogKind, hidden: readonly DialogKind[] = []): boolean {
+  return DIALOG_ORDER.slice(DIALOG_ORDER.indexOf(kind) + 1).some((above) => open[above] !== undefined && !hidden.includes(above))
+}
+
 export type DialogAction =
   | { type: 'open'; dialog: Dialog }
   | { type: 'toggle'; dialog: Dialog }

@@ -3,6 +3,13 @@ import { useEffect } from 'react'
 export interface HotkeyActions {
   /** Whether the task form is open; "?" does nothing then. */
   taskFormOpen: boolean
+  /**
+   * Whether a dialog is shown on top of where the task form or the guide
+   * would open; N, or "?", does nothing then, so neither opens under the
+   * dialog in use and takes the focus from it.
+   */
+  formCovered: boolean
+  guideCovered: boolean
   openNewTask: () => void
   closeOnEscape: () => void
   toggleGuide: () => void
@@ -16,21 +23,22 @@ export function inTextField(target: EventTarget | null): boolean {
 }
 
 /** The window-wide keys: N (new task), Escape, and "?" (guide). */
-export function useHotkeys({ taskFormOpen, openNewTask, closeOnEscape, toggleGuide }: HotkeyActions): void {
+export function useHotkeys(actions: HotkeyActions): void {
+  const { taskFormOpen, formCovered, guideCovered, openNewTask, closeOnEscape, toggleGuide } = actions
   useEffect(() => {
     const onKeyDown = (e: KeyboardEvent) => {
       const inField = inTextField(e.target)
-      if (NEW_TASK_KEYS.has(e.key) && !inField) {
+      if (NEW_TASK_KEYS.has(e.key) && !inField && !formCovered) {
         e.preventDefault()
         openNewTask()
       }
       if (e.key === 'Escape') closeOnEscape()
-      if (e.key === '?' && !taskFormOpen && !inField) {
+      if (e.key === '?' && !taskFormOpen && !guideCovered && !inField) {
         e.preventDefault()
         toggleGuide()
       }
     }
     window.addEventListener('keydown', onKeyDown)
     return () => window.removeEventListener('keydown', onKeyDown)
-  }, [taskFormOpen, openNewTask, closeOnEscape, toggleGuide])
+  }, [taskFormOpen, formCovered, guideCovered, openNewTask, closeOnEscape, toggleGuide])
 }

@@ -18,11 +18,16 @@ export interface UndoDelete {
   deleteColumn: (id: string) => void
   /** Whether the undo offer shows. */
   offered: boolean
+  /** What the offer would bring back; a column is deleted in a dialog, which shows the offer too. */
+  offerKind: OfferKind | null
   /** Undoes the last delete while it is offered; does nothing otherwise. */
   undo: () => void
 }
 
+export type OfferKind = 'task' | 'column'
+
 interface Offer {
+  kind: OfferKind
   restore: () => void
 }
 
@@ -62,7 +67,7 @@ export function useUndoDelete(
       if (index < 0) return
       const task: Task = list[index]
       const place = placeAt(list, index, (t) => t.id)
-      setOffer({ restore: () => restoreTask(task, place) })
+      setOffer({ kind: 'task', restore: () => restoreTask(task, place) })
     },
     [removeTask, restoreTask],
   )
@@ -78,6 +83,7 @@ export function useUndoDelete(
       if (index < 0) return
       const place = placeAt(names, index, sameName)
       setOffer({
+        kind: 'column',
         restore: () => {
           setCustomColumns((current) => insertAtPlace(current, id, place, sameName))
           const movedSet = new Set(moved)
@@ -113,5 +119,5 @@ export function useUndoDelete(
     return () => window.removeEventListener('keydown', onKeyDown)
   }, [offer, undo])
 
-  return { deleteTask, deleteColumn, offered: offer !== null, undo }
+  return { deleteTask, deleteColumn, offered: offer !== null, offerKind: offer?.kind ?? null, undo }
 }

@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor } from '@testing-library/react'
+import { act, render, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event'
 import { StrictMode } from 'react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
@@ -121,5 +121,55 @@ describe('dialogs in the application', () => {
     expect(list.map((t) => t.title)).toEqual(['A', 'A'])
     expect(list[1].id).not.toBe('a')
     expect(JSON.parse(window.localStorage.getItem('vortak7_tags')!)).toEqual(['x'])
+  })
+})
+
+describe('the dialog on top keeps the keys and the focus', () => {
+  it.each([
+    ['tags', 'Управление тегами', 'modal-tags'],
+    ['columns', 'Добавить колонку в Kanban', 'modal-columns'],
+    ['export', 'Экспорт/Импорт данных', 'modal-export'],
+  ])('N on a button of the %s dialog opens no form under it', async (_name, opener, dialogId) => {
+    const user = userEvent.setup()
+    renderApp([makeTask({ id: 'a' })])
+    await user.click(screen.getByTitle(opener))
+    const close = document.querySelector<HTMLElement>(`#${dialogId} .modal-close`)!
+    close.focus()
+    await user.keyboard('n')
+    await user.keyboard('Т')
+    expect(document.getElementById('modal-task')).toBeNull()
+    expect(document.activeElement).toBe(close)
+    // Closed, the same key opens the form again.
+    await user.click(close)
+    await user.keyboard('n')
+    expect(document.getElementById('modal-task')).not.toBeNull()
+  })
+
+  it('offers the undo of a column delete inside the columns dialog, with the focus on it', async () => {
+    vi.spyOn(window, 'confirm').mockReturnValue(true)
+    const user = userEvent.setup()
+    renderApp([makeTask({ id: 'a', status: 'qa' })], ['qa'])
+    await user.click(screen.getByTitle('Добавить колонку в Kanban'))
+    const dialog = document.getElementById('modal-columns')!
+    expect(within(dialog).queryByRole('button', { name: '↶ ОТМЕНИТЬ' })).toBeNull()
+    await user.click(dialog.querySelector('[data-column="qa"] .name-chip-delete')!)
+    expect(stored()[0].status).toBe('backlog')
+    const undo = within(dialog).getByRole('button', { name: '↶ ОТМЕНИТЬ' })
+    expect(document.activeElement).toBe(undo)
+    await user.click(undo)
+    expect(stored()[0].status).toBe('qa')
+    expect(JSON.parse(window.localStorage.getItem('vortak7_columns')!)).toEqual(['qa'])
+    expect(within(dialog).queryByRole('button', { name: '↶ ОТМЕНИТЬ' })).toBeNull()
+    expect(dialog.querySelector('[data-column="qa"]')).not.toBeNull()
+  })
+
+  it('keeps a task delete\'s undo to the status bar', async () => {
+    vi.spyOn(window, 'confirm').mockReturnValue(true)
+    const user = userEvent.setup()
+    renderApp([makeTask({ id: 'a' })], ['qa'])
+    await user.click(card('a')!.querySelector('.tc-btn.del')!)
+    await user.click(screen.getByTitle('Добавить колонку в Kanban'))
+    expect(within(document.getElementById('modal-columns')!).queryByRole('button', { name: '↶ ОТМЕНИТЬ' })).toBeNull()
+    expect(document.getElementById('sb-undo')).not.toBeNull()
   })
 })

@@ -2,7 +2,7 @@ import { act, renderHook } from '@testing-library/react'
 import { describe, expect, it } from 'vitest'
 import { makeTask } from '../../test/factories'
 import type { Task } from '../../lib/task'
-import { dialogsReducer, useDialogs, type OpenDialogs } from '../useDialogs'
+import { dialogsReducer, isCovered, useDialogs, type DialogKind, type OpenDialogs } from '../useDialogs'
 
 describe('dialogs reducer', () => {
   it('keeps several dialogs open, one of each kind, the latest argument winning', () => {
@@ -26,6 +26,27 @@ describe('dialogs reducer', () => {
     expect(state).toEqual({ tags: { kind: 'tags' } })
     state = dialogsReducer(state, { type: 'toggle', dialog: { kind: 'tags' } })
     expect(state).toEqual({})
+  })
+})
+
+describe('isCovered', () => {
+  const opened = (...kinds: DialogKind[]): OpenDialogs =>
+    kinds.reduce<OpenDialogs>((state, kind) => dialogsReducer(state, { type: 'open', dialog: { kind } as never }), {})
+
+  it.each<[string, OpenDialogs, DialogKind, DialogKind[], boolean]>([
+    ['nothing open', {}, 'taskForm', [], false],
+    ['the form itself open', opened('taskForm'), 'taskForm', [], false],
+    ['tags over the form', opened('tags'), 'taskForm', [], true],
+    ['columns over the form', opened('columns'), 'taskForm', [], true],
+    ['export over the form', opened('exportImport'), 'taskForm', [], true],
+    ['the detail over the form', opened('taskDetail'), 'taskForm', [], true],
+    ['the guide over the form, not over itself', opened('guide'), 'guide', [], false],
+    ['tags over the guide', opened('guide', 'tags'), 'guide', [], true],
+    ['the detail lies under the guide', opened('taskDetail'), 'guide', [], false],
+    ['a reminder dialog open but not drawn', opened('reminders'), 'taskForm', ['reminders'], false],
+    ['a reminder dialog drawn', opened('reminders'), 'taskForm', [], true],
+  ])('%s', (_name, open, kind, hidden, covered) => {
+    expect(isCovered(open, kind, hidden)).toBe(covered)
   })
 })
 

@@ -2,10 +2,13 @@ import { fireEvent, renderHook } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { useHotkeys } from '../useHotkeys'
 
+type DialogState = { taskFormOpen: boolean; formCovered: boolean; guideCovered: boolean }
+const NO_DIALOG: DialogState = { taskFormOpen: false, formCovered: false, guideCovered: false }
+
 function setup(taskFormOpen = false) {
   const actions = { openNewTask: vi.fn(), closeOnEscape: vi.fn(), toggleGuide: vi.fn() }
-  const hook = renderHook((props: { taskFormOpen: boolean }) => useHotkeys({ ...actions, ...props }), {
-    initialProps: { taskFormOpen },
+  const hook = renderHook((props: DialogState) => useHotkeys({ ...actions, ...props }), {
+    initialProps: { ...NO_DIALOG, taskFormOpen },
   })
   return { actions, hook }
 }
@@ -53,12 +56,29 @@ describe('hotkeys', () => {
     const { actions, hook } = setup(false)
     expect(fireEvent.keyDown(document.body, { key: '?' })).toBe(false)
     expect(actions.toggleGuide).toHaveBeenCalledTimes(1)
-    hook.rerender({ taskFormOpen: true })
+    hook.rerender({ ...NO_DIALOG, taskFormOpen: true })
     expect(fireEvent.keyDown(document.body, { key: '?' })).toBe(true)
     expect(actions.toggleGuide).toHaveBeenCalledTimes(1)
-    hook.rerender({ taskFormOpen: false })
+    hook.rerender({ ...NO_DIALOG, taskFormOpen: false })
     fireEvent.keyDown(document.body, { key: '?' })
     expect(actions.toggleGuide).toHaveBeenCalledTimes(2)
+  })
+
+  it.each<[string, Partial<DialogState>, boolean, boolean]>([
+    ['a dialog over the form: N does nothing, ? still works', { formCovered: true }, false, true],
+    ['a dialog over the guide too: neither key does anything', { formCovered: true, guideCovered: true }, false, false],
+  ])('%s, and both work again once it closes', (_name, covered, newTask, guide) => {
+    const { actions, hook } = setup()
+    hook.rerender({ ...NO_DIALOG, ...covered })
+    expect(fireEvent.keyDown(document.body, { key: 'n' })).toBe(!newTask)
+    expect(fireEvent.keyDown(document.body, { key: '?' })).toBe(!guide)
+    expect(actions.openNewTask).toHaveBeenCalledTimes(newTask ? 1 : 0)
+    expect(actions.toggleGuide).toHaveBeenCalledTimes(guide ? 1 : 0)
+    fireEvent.keyDown(document.body, { key: 'Escape' })
+    expect(actions.closeOnEscape).toHaveBeenCalledTimes(1)
+    hook.rerender(NO_DIALOG)
+    fireEvent.keyDown(document.body, { key: 'т' })
+    expect(actions.openNewTask).toHaveBeenCalledTimes(newTask ? 2 : 1)
   })
 
   it('other keys do nothing', () => {

@@ -56,4 +56,9 @@ std::string ArgumentDecoder::text(std::string_view key) {
     return std::string(v->get_string());
 }
 
+boost::json::value ArgumentDecoder::json(std::string_view key) {
+    const boost::json::value* v = find(key);
+    return v ? *v : boost::json::value();
+}
+
 }  // namespace vortak

@@ -22,6 +22,8 @@ public:
     std::uint16_t port(std::string_view key);
     // A JSON string.
     std::string text(std::string_view key);
+    // Any JSON value, copied for the body to own; the body checks its shape.
+    boost::json::value json(std::string_view key);
 
     bool ok() const { return !problem_; }
     // The first problem found; nothing while ok().

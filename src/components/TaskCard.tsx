@@ -1,4 +1,4 @@
-import { memo, type MouseEvent, type ReactElement, type SyntheticEvent } from 'react'
+import { memo, type KeyboardEvent, type MouseEvent, type ReactElement, type SyntheticEvent } from 'react'
 import { formatShortDate, isOverdue } from '../lib/dates'
 import { tagChipClass, tagLabel } from '../lib/tags'
 import type { Task } from '../lib/task'
@@ -7,10 +7,12 @@ import { CheckMark } from './icons'
 
 export type TaskAction = (id: string) => void
 
-/** What a card spreads on its root to be picked up by the press that starts a drag. */
+/** What a card spreads on its root to be picked up by the press (or key) that starts a drag. */
 export interface CardGrip {
   onMouseDown: (event: SyntheticEvent<HTMLElement>) => void
   onTouchStart: (event: SyntheticEvent<HTMLElement>) => void
+  /** Takes the keys that carry the card; a key it takes has its default prevented. */
+  onKeyDown: (event: KeyboardEvent<HTMLElement>) => void
 }
 
 export interface TaskCardProps {
@@ -28,7 +30,7 @@ export interface TaskCardProps {
   overdue?: boolean
   /** Set by the drag layer on a card that can be picked up. */
   dragListeners?: CardGrip
-  dragAttributes?: { role: string; tabIndex: number; 'aria-roledescription': string }
+  dragAttributes?: { role: string; tabIndex: number; 'aria-roledescription': string; 'aria-describedby'?: string }
 }
 
 /** A stored field that is neither text nor a number shows as empty, never as "[object Object]". */
@@ -61,6 +63,15 @@ function TaskCardImpl({
     action(task.id)
   }
 
+  // Enter on the card itself opens it, as a click does; keys on its buttons
+  // are theirs, and the keys of a drag are the drag's.
+  const onKeyDown = (e: KeyboardEvent<HTMLElement>) => {
+    dragListeners?.onKeyDown(e)
+    if (e.defaultPrevented || e.key !== 'Enter' || e.target !== e.currentTarget) return
+    e.preventDefault()
+    onClick(task.id)
+  }
+
   const classes = ['task-card']
   const completed = task.completed === true
   if (completed) classes.push('completed')
@@ -73,6 +84,7 @@ function TaskCardImpl({
       className={classes.join(' ')}
       data-id={task.id}
       onClick={() => onClick(task.id)}
+      onKeyDown={isOverlay ? undefined : onKeyDown}
     >
       <div className="tc-top">
         <button

@@ -6,6 +6,7 @@ import {
   useMemo,
   useRef,
   useState,
+  type KeyboardEvent,
   type ReactElement,
   type ReactNode,
   type RefObject,
@@ -13,8 +14,23 @@ import {
 } from 'react'
 import { flushSync } from 'react-dom'
 import type { CardGrip } from '../components/TaskCard'
+import { KEYBOARD_CODES } from './sensors'
 
 export const CardGripContext = createContext<CardGrip | undefined>(undefined)
+
+/** The id of the hidden text that tells how a card is carried with the keyboard. */
+export const CARD_DRAG_HELP_ID = 'card-drag-help'
+
+/** Focuses the card with this id once the drop has been drawn (not the overlay copy gliding back). */
+function refocusCard(id: string): void {
+  requestAnimationFrame(() => {
+    for (const card of document.querySelectorAll<HTMLElement>('.task-card:not(.overlay)')) {
+      if (card.dataset.id !== id) continue
+      if (document.activeElement !== card) card.focus()
+      return
+    }
+  })
+}
 
 interface ArmedCard {
   id: string
@@ -44,12 +60,16 @@ export function CardPickup({ children }: { children: ReactNode }): ReactElement 
   const listenersRef = useRef<DraggableSyntheticListeners>(undefined)
   // A second finger on another card must not swap the card being dragged.
   const dragging = useRef(false)
+  // A card carried by the keyboard and dropped in another list is drawn anew
+  // there; the focus goes to it, so the next keys act on the same card.
+  const carriedByKeyboard = useRef(false)
   useDndMonitor({
     onDragStart: () => {
       dragging.current = true
     },
-    onDragEnd: () => {
+    onDragEnd: ({ active }) => {
       dragging.current = false
+      if (carriedByKeyboard.current) refocusCard(String(active.id))
     },
     onDragCancel: () => {
       dragging.current = false
@@ -58,6 +78,7 @@ export function CardPickup({ children }: { children: ReactNode }): ReactElement 
 
   const pickUp = useCallback((activator: keyof CardGrip, event: SyntheticEvent<HTMLElement>) => {
     if (dragging.current) return
+    carriedByKeyboard.current = activator === 'onKeyDown'
     const element = event.currentTarget
     const id = element.dataset.id
     if (id === undefined) return
@@ -67,7 +88,21 @@ export function CardPickup({ children }: { children: ReactNode }): ReactElement 
   }, [])
   const onMouseDown = useCallback((event: SyntheticEvent<HTMLElement>) => pickUp('onMouseDown', event), [pickUp])
   const onTouchStart = useCallback((event: SyntheticEvent<HTMLElement>) => pickUp('onTouchStart', event), [pickUp])
-  const grip = useMemo<CardGrip>(() => ({ onMouseDown, onTouchStart }), [onMouseDown, onTouchStart])
+  // Registered like a press, but only for the key that picks a card up, on
+  // the card itself: other keys, and keys on its buttons, register nothing.
+  const onKeyDown = useCallback(
+    (event: KeyboardEvent<HTMLElement>) => {
+      // While a card is carried the keys are the drag's (the sensor listens
+      // on the document); the card's own Enter must not open it meanwhile.
+      if (dragging.current) {
+        event.preventDefault()
+        return
+      }
+      if (event.target === event.currentTarget && KEYBOARD_CODES.start.includes(event.code)) pickUp('onKeyDown', event)
+    },
+    [pickUp],
+  )
+  const grip = useMemo<CardGrip>(() => ({ onMouseDown, onTouchStart, onKeyDown }), [onMouseDown, onTouchStart, onKeyDown])
 
   return (
     <CardGripContext value={grip}>

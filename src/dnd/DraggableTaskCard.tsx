@@ -1,10 +1,16 @@
 import { useContext, type ReactElement } from 'react'
 import { TaskCard, type TaskCardProps } from '../components/TaskCard'
-import { CardGripContext } from './CardPickup'
+import { CARD_DRAG_HELP_ID, CardGripContext } from './CardPickup'
 
-// A card is a control: it opens its detail on a click and is picked up by a
-// press that moves.
-const cardAttributes = { role: 'button', tabIndex: 0, 'aria-roledescription': 'draggable' } as const
+// A card is a control: it opens its detail on a click or Enter and is picked
+// up by a press that moves, or by Space; the keys are told in the text the
+// drag context draws under CARD_DRAG_HELP_ID.
+const cardAttributes = {
+  role: 'button',
+  tabIndex: 0,
+  'aria-roledescription': 'перемещаемая задача',
+  'aria-describedby': CARD_DRAG_HELP_ID,
+} as const
 
 /**
  * A task card that can be picked up. The grip is one object for every card,

@@ -112,7 +112,7 @@ export function App(): ReactElement {
         counters={counters}
         reminders={reminders}
         clock={clock}
-        saveFailing={saveHealth.failingKeys.length > 0}
+        saveFailing={saveHealth.failing}
         onUndo={undoDelete.offered ? undoDelete.undo : undefined}
       />
       <DialogLayer
@@ -120,6 +120,7 @@ export function App(): ReactElement {
         open={dialogs.open}
         reminders={reminders}
         deleteColumn={undoDelete.deleteColumn}
+        offerUndo={undoDelete.offerUndo}
         undoColumnDelete={undoDelete.offerKind === 'column' ? undoDelete.undo : undefined}
         dialogs={dialogs}
         drafts={drafts}

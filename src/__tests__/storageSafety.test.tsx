@@ -106,3 +106,48 @@ describe('names and odd records never become markup or crash', () => {
     act(() => undefined)
   })
 })
+
+describe('a value that does not read', () => {
+  it('is not written over while its copy cannot be kept', () => {
+    const raw = '["a", '
+    window.localStorage.setItem('vortak7_tags', raw)
+    const realSetItem = Storage.prototype.setItem
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(function (this: Storage, key: string, value: string) {
+      if (key.endsWith('_unreadable')) throw new DOMException('full', 'QuotaExceededError')
+      realSetItem.call(this, key, value)
+    })
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined)
+    renderApp()
+    expect(stored('vortak7_tags')).toBe(raw)
+    expect(stored('vortak7_tags_unreadable')).toBeNull()
+    expect(screen.getByText('⚠ ОШИБКА СОХРАНЕНИЯ ДАННЫХ')).toBeInTheDocument()
+  })
+})
+
+describe('restoring a backup', () => {
+  it('asks, replaces the list, and can be undone from the status bar', async () => {
+    window.localStorage.setItem('vortak7_tasks', JSON.stringify(['a', 'b', 'c'].map((id) => makeTask({ id }))))
+    const backup = { tasks: [{ title: 'из копии 1' }, { title: 'из копии 2' }], customTags: [], customColumns: [], exportedAt: '' }
+    const invoke = vi.fn(async (cmd: string) => {
+      if (cmd === 'list_backups') return [{ name: 'b1', time: '2026-03-20T10:05:00.000Z', size: 10, taskCount: 2 }]
+      if (cmd === 'read_backup') return { text: JSON.stringify(backup) }
+      return {}
+    })
+    window.__NATIVE__ = { core: { invoke } }
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true)
+    const user = userEvent.setup()
+    renderApp()
+    await user.click(screen.getByRole('button', { name: 'Экспорт/Импорт данных' }))
+    await user.click(await screen.findByText('2 задачи'))
+    expect(confirm).toHaveBeenCalledWith('Восстановить копию? Текущий список задач будет заменён ею.')
+    await waitFor(() => expect(document.querySelector('#sb-total')).toHaveTextContent('2'))
+    expect(screen.getAllByText('из копии 1').length).toBeGreaterThan(0)
+    expect(screen.queryByText('ЭКСПОРТ / ИМПОРТ ДАННЫХ')).toBeNull()
+    await user.click(screen.getByRole('button', { name: '↶ ОТМЕНИТЬ' }))
+    await waitFor(() => expect(document.querySelector('#sb-total')).toHaveTextContent('3'))
+    act(() => {
+      window.dispatchEvent(new Event('pagehide'))
+    })
+    expect(JSON.parse(stored('vortak7_tasks')!).map((t: { id: string }) => t.id)).toEqual(['a', 'b', 'c'])
+  })
+})

@@ -1,9 +1,12 @@
 import { startTransition, useMemo, type ReactElement } from 'react'
-import { buildExportPayload, exportFileName, exportText, type ImportPlan } from '../lib/exportData'
+import { tasksFromFields } from '../hooks/useTaskStore'
+import { buildExportPayload, exportFileName, exportText, planImport, type ImportPlan } from '../lib/exportData'
+import { columnsPref, tagsPref } from '../lib/preferences'
+import { reasonText } from '../lib/store/storeOps'
 import { formFromTask, newTaskForm, withoutAbsent, type FormFields } from '../lib/taskForm'
 import { ColumnsDialog } from './ColumnsDialog'
 import type { DialogProps } from './dialogProps'
-import { ExportDialog } from './ExportDialog'
+import { ExportDialog, IMPORT_FAILED } from './ExportDialog'
 import { GuideDialog } from './GuideDialog'
 import { ReminderDialog } from './ReminderDialog'
 import { TagsDialog } from './TagsDialog'
@@ -121,19 +124,33 @@ export function ColumnsEntry({ preferences, deleteColumn, undoColumnDelete, draf
   )
 }
 
-export function ExportImportEntry({ tasks, store, preferences, onClose }: DialogProps<'exportImport'>): ReactElement {
+export function ExportImportEntry({ tasks, store, preferences, offerUndo, onClose }: DialogProps<'exportImport'>): ReactElement {
   const [customTags, setCustomTags] = preferences.customTags
   const [customColumns, setCustomColumns] = preferences.customColumns
-  const apply = (plan: ImportPlan) => {
-    if (plan.tasks) store.addTasks(plan.tasks)
+  // Written as one step first; the window shows it once it is written.
+  const apply = async (plan: ImportPlan) => {
+    const values: Record<string, string> = {}
+    if (plan.customTags) values[tagsPref.key] = tagsPref.serialize(plan.customTags)
+    if (plan.customColumns) values[columnsPref.key] = columnsPref.serialize(plan.customColumns)
+    await store.importTasks(plan.tasks ?? [], values)
     if (plan.customTags) setCustomTags(plan.customTags)
     if (plan.customColumns) setCustomColumns(plan.customColumns)
+  }
+  const restore = async (text: string) => {
+    const result = planImport(text)
+    if (!result.ok) throw new Error(IMPORT_FAILED)
+    const replaced = await store.replaceTasks(tasksFromFields(result.plan.tasks ?? []))
+    offerUndo(() => {
+      store.replaceTasks(replaced).catch((error: unknown) => window.alert(`Список не возвращён: ${reasonText(error)}`))
+    })
+    onClose()
   }
   return (
     <ExportDialog
       makeExportText={() => exportText(buildExportPayload(tasks, customTags, customColumns))}
       makeFileName={() => exportFileName()}
       onImport={apply}
+      onRestore={restore}
       onClose={onClose}
     />
   )

@@ -17,6 +17,8 @@ export interface DialogContext {
   deleteColumn: (id: string) => void
   /** Undoes the last column delete; given only while that undo is offered. */
   undoColumnDelete?: () => void
+  /** Offers to take back a step (a backup restored) from the status bar for a while, as a delete is. */
+  offerUndo: (restore: () => void) => void
   /** To open another dialog from this one (the detail's edit button opens the form). */
   dialogs: Pick<Dialogs, 'show' | 'close'>
   /** Text typed into the form's column editor and the tags and columns fields, kept across openings. */

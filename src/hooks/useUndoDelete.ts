@@ -22,6 +22,8 @@ export interface UndoDelete {
   offerKind: OfferKind | null
   /** Undoes the last delete while it is offered; does nothing otherwise. */
   undo: () => void
+  /** Offers to take back a step done elsewhere (a backup replacing the list) as a delete is. */
+  offerUndo: (restore: () => void) => void
 }
 
 export type OfferKind = 'task' | 'column'
@@ -96,6 +98,8 @@ export function useUndoDelete(
     [setCustomColumns, updateTask],
   )
 
+  const offerUndo = useCallback((restore: () => void) => setOffer({ kind: 'task', restore }), [])
+
   const undo = useCallback(() => {
     if (!offer) return
     offer.restore()
@@ -119,5 +123,5 @@ export function useUndoDelete(
     return () => window.removeEventListener('keydown', onKeyDown)
   }, [offer, undo])
 
-  return { deleteTask, deleteColumn, offered: offer !== null, offerKind: offer?.kind ?? null, undo }
+  return { deleteTask, deleteColumn, offered: offer !== null, offerKind: offer?.kind ?? null, undo, offerUndo }
 }

@@ -1,6 +1,6 @@
 // Nothing lost by one slip, in the program's own window: a deleted task comes
-// back with Ctrl+Z and is there after a restart; a damaged task list is
-// restored from the newest backup through the export dialog.
+// back with Ctrl+Z and is there after a restart; a backup chosen in the
+// export dialog replaces the list, and that too can be undone.
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { join } from 'node:path';
@@ -91,7 +91,7 @@ describe('undo and backups in the program window', { timeout: 240000 }, () => {
     }
   });
 
-  test('a damaged task list is restored from the newest backup in the export dialog', async () => {
+  test('a backup chosen in the export dialog replaces the list, after a question, and the replacement can be undone', async () => {
     // An edit: the first task deleted; the next start backs the edited list up.
     const edit = await launch({ dataHome });
     try {
@@ -104,57 +104,45 @@ describe('undo and backups in the program window', { timeout: 240000 }, () => {
       assert.deepEqual(await edit.close(), []);
     }
 
-    const backedUp = await launch({ dataHome });
-    let newest;
+    const app = await launch({ dataHome });
     try {
-      await pageAfterBoot(backedUp.session);
+      const { session } = app;
+      await pageAfterBoot(session);
       // The start hands the data over; the newest file holds the edited list.
-      newest = await until(() => {
-        const files = backupFiles(dataHome);
-        const last = files.at(-1);
+      const newest = await until(() => {
+        const last = backupFiles(dataHome).at(-1);
         if (!last) return false;
         const payload = JSON.parse(readFileSync(join(backupFolder(dataHome), last), 'utf8'));
         return payload.tasks.length === 2 && payload;
       }, { timeoutMs: 15000, what: 'a backup of the edited list' });
       assert.deepEqual(newest.tasks, TASKS.slice(1));
       assert.equal(statSync(backupFolder(dataHome)).mode & 0o777, 0o700);
-      // The stored list damaged by hand while the program runs; nothing writes it again before the close.
-      await backedUp.session.execute('localStorage.setItem("vortak7_tasks", "[{\\"id\\": \\"t1\\", \\"title\\": "); return null;');
-      await closeWindow(backedUp);
-    } finally {
-      assert.deepEqual(await backedUp.close(), []);
-    }
 
-    const restored = await launch({ dataHome });
-    try {
-      const { session } = restored;
+      // The list changed since: the backup must replace it, not join it.
+      const since = [{ ...TASKS[0], id: 'since', title: 'Позже' }];
+      await reloadWith(session, { vortak7_tasks: JSON.stringify(since) });
       await pageAfterBoot(session);
-      const before = await storedTasks(session);
-      assert.ok(before.every((t) => t.id.startsWith('demo_')), 'the damaged list was replaced by the demonstration set');
+      await session.execute('window.__confirms = []; window.confirm = (t) => { window.__confirms.push(String(t)); return true; }; return null;');
       await clickInPage(session, 'button[title="Экспорт/Импорт данных"]');
       await until(() => exists(session, '#modal-export .backup-entry'), { timeoutMs: 10000, what: 'the list of backups' });
       const firstEntry = await session.execute('return document.querySelector("#modal-export .backup-entry").textContent;');
       assert.match(firstEntry, /2 задачи/);
       await click(session, '#modal-export .backup-entry');
-      await until(async () => {
-        const text = await session.execute('return document.querySelector("#modal-export .export-text").value;');
-        return text.includes('"Третья"');
-      }, { what: 'the backup in the import area' });
-      await click(session, '#modal-export .import-run');
-      await until(() => session.execute('return !document.getElementById("modal-export");'), { what: 'the import to close the dialog' });
-      assert.deepEqual(await session.execute('return window.__alerts;'), ['Данные успешно импортированы!']);
-      const after = await until(async () => {
-        const list = await storedTasks(session);
-        return list.length > before.length && list;
-      }, { what: 'the imported tasks stored' });
-      const back = after.filter((t) => !t.id.startsWith('demo_'));
-      // The import gives every task a new id and creation time; everything else is the backup's.
+      await until(() => session.execute('return !document.getElementById("modal-export");'), { what: 'the restore to close the dialog' });
+      assert.deepEqual(await session.execute('return window.__confirms;'), ['Восстановить копию? Текущий список задач будет заменён ею.']);
+      // The store holds the backup's tasks and nothing else; everything but ids and creation times is the backup's.
       const withoutIds = (list) => list.map((t) => Object.fromEntries(Object.entries(t).filter(([k]) => k !== 'id' && k !== 'createdAt')));
-      assert.deepEqual(withoutIds(back), withoutIds(TASKS.slice(1)));
-      assert.ok((await shownTitles(session)).includes('Третья'));
-      await closeWindow(restored);
+      const replaced = await storedTasks(session);
+      assert.deepEqual(withoutIds(replaced), withoutIds(TASKS.slice(1)));
+      assert.deepEqual(await shownTitles(session), ['Вторая', 'Третья']);
+
+      // The list it replaced comes back from the status bar.
+      await clickInPage(session, '#sb-undo');
+      await until(async () => (await storedTasks(session)).map((t) => t.id).join() === 'since', { what: 'the replaced list back in the store' });
+      assert.deepEqual(await shownTitles(session), ['Позже']);
+      await closeWindow(app);
     } finally {
-      assert.deepEqual(await restored.close(), []);
+      assert.deepEqual(await app.close(), []);
     }
   });
 });

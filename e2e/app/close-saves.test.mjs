@@ -1,7 +1,7 @@
-// The task list is written a little after a change, so the frame that shows
-// the change never waits for it. Closing the window in that moment must not
-// lose the change: the window tells the page before it goes, and the page
-// writes what is still waiting, however long that takes.
+// A change goes to the program's store after the frame that shows it, so that
+// frame never waits for it. Closing the window in that moment must not lose
+// the change: the window tells the page before it goes, and the page sends
+// what is still waiting, and the program writes it before it exits.
 import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
 import { after, describe, test } from 'node:test';
@@ -21,8 +21,7 @@ const task = {
   createdAt: '2026-03-01T10:00:00.000Z',
 };
 
-// A list as large as a long-used one (about 2 MB stored): its write takes
-// longer than WebKit waits for a closing page's beforeunload handlers.
+// A list as large as a long-used one (about 2 MB as export text).
 const filler = Array.from({ length: 4999 }, (_, i) => ({
   id: `filler-${i}`,
   title: `Задача номер ${i}`,
@@ -36,18 +35,17 @@ const filler = Array.from({ length: 4999 }, (_, i) => ({
 }));
 
 // Flips the card through its own button and, as soon as the page shows the
-// change, closes the window through the page's close control: well before the
-// list's write is due. Returns what the card showed and what storage held at
-// the moment of the close.
+// change, closes the window through the page's close control, in the same
+// task: before the next frame, when the change would go out. Returns what the
+// card showed at the moment of the close.
 const flipAndClose = (session) =>
   session.execute(
     `const check = () => document.querySelector('#view-matrix .task-card[data-id="close-me"] .tc-check');
      check().click();
      return new Promise((resolve) => setTimeout(resolve, 0)).then(() => {
        const shown = check().classList.contains('done');
-       const stored = JSON.parse(localStorage.getItem('vortak7_tasks')).find((t) => t.id === 'close-me').completed;
        window.__NATIVE__.window.getCurrentWindow().close();
-       return { shown, stored };
+       return { shown };
      });`,
   );
 
@@ -69,8 +67,8 @@ describe('closing the window right after a change', { timeout: 300000 }, () => {
     // Several rounds through the page's close control, so a pass cannot come from timing luck.
     ...[1, 2, 3].map((round) => [`the page's close control (round ${round})`, async (session, before) => {
       const atClose = await flipAndClose(session);
-      // The page showed the change, and the close came while its write was still waiting.
-      assert.deepEqual(atClose, { shown: !before.completed, stored: before.completed });
+      // The page showed the change when the close came.
+      assert.deepEqual(atClose, { shown: !before.completed });
     }]),
     // The desktop's close reaches the window as a delete request too.
     ['the window manager (Alt+F4)', async (session) => {
@@ -94,7 +92,7 @@ describe('closing the window right after a change', { timeout: 300000 }, () => {
         const [before] = await storedTasks(session);
         expected = before.completed !== true;
         // Its web and network processes too: the next run must not start
-        // while the storage of this one is still being written.
+        // while this one still runs.
         first.processTree();
         await close(session, before);
         await until(() => !isAlive(first.programPid), { timeoutMs: 15000, what: 'the program to exit' });

@@ -6,7 +6,7 @@ import { rmSync } from 'node:fs';
 import { after, describe, test } from 'node:test';
 
 import { launch, makeDataHome, until, waitForDocument } from './lib/harness.mjs';
-import { pointerActions, reloadWith } from './lib/page.mjs';
+import { pointerActions, reloadWith, storedTasks } from './lib/page.mjs';
 
 const task = {
   id: 'drag-me',
@@ -25,10 +25,7 @@ const centreOf = (session, selector) =>
     selector,
   );
 
-const storedTask = async (session) => {
-  const raw = await session.execute('return localStorage.getItem("vortak7_tasks");');
-  return raw && JSON.parse(raw).find((t) => t.id === task.id);
-};
+const storedTask = async (session) => (await storedTasks(session)).find((t) => t.id === task.id);
 
 describe('drag and drop in the program window', { timeout: 180000 }, () => {
   const dataHome = makeDataHome();

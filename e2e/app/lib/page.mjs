@@ -1,6 +1,6 @@
 // Steps the real-window tests take in the program's page: pointer and key
-// input through WebDriver actions, reloading with stored entries, the stored
-// task list, the page after the boot screen, and closing the window the way
+// input through WebDriver actions, reloading with stored entries, what the
+// program's store holds, the page after the boot screen, and closing the window the way
 // its close button does.
 import { isAlive } from './processes.mjs';
 import { until, waitForDocument } from './harness.mjs';
@@ -35,19 +35,27 @@ export async function click(session, selector) {
   ]);
 }
 
-// Puts entries into local storage and loads the document again. The entries
-// are written once more as the old document goes, so a start-up write of its
-// own that was still due (its first list write, say) cannot replace them.
-// Returns once the new document is there: the old one is marked, so a probe
-// that reaches it before the reload cannot be taken for the new one.
+// Puts entries into the program's store (the task list under "vortak7_tasks"
+// replaces the store's list; every other entry is a stored value) and loads
+// the document again, which reads the store anew. The page's own changes
+// still on their way are written first, so none of them lands over the
+// entries. Returns once the new document is there: the old one is marked, so
+// a probe that reaches it before the reload cannot be taken for the new one.
 export async function reloadWith(session, entries) {
   await session.execute(
-    `const put = () => { for (const [k, v] of arguments[0]) localStorage.setItem(k, v); };
-     put();
-     addEventListener('pagehide', put);
-     window.__replaced = true;
-     location.reload();
-     return null;`,
+    `const ops = [];
+     for (const [key, value] of arguments[0]) {
+       if (key === 'vortak7_tasks') ops.push({ op: 'replace_tasks', tasks: JSON.parse(value) });
+       else ops.push({ op: 'set', key, value });
+     }
+     window.dispatchEvent(new Event('pagehide'));
+     return new Promise((resolve) => setTimeout(resolve, 300))
+       .then(() => window.__NATIVE__.core.invoke('store_apply', { ops }))
+       .then(() => {
+         window.__replaced = true;
+         location.reload();
+         return null;
+       });`,
     Object.entries(entries),
   );
   const loaded = 'return window.__replaced !== true && document.readyState === "complete" && !!window.__NATIVE__ && !!document.getElementById("root")?.childElementCount;';
@@ -63,8 +71,11 @@ export async function reloadWith(session, entries) {
   );
 }
 
-export const storedTasks = async (session) =>
-  JSON.parse((await session.execute('return localStorage.getItem("vortak7_tasks");')) ?? '[]');
+// What the program's store holds, read through the bridge as the page reads it at start.
+export const storeContents = (session) =>
+  session.execute("return window.__NATIVE__.core.invoke('store_open', {}).then((s) => ({ tasks: s.tasks, values: s.values }));");
+
+export const storedTasks = async (session) => (await storeContents(session)).tasks;
 
 export async function pageAfterBoot(session) {
   await waitForDocument(session);

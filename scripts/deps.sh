@@ -7,6 +7,8 @@ packages=(
   # native build
   build-essential cmake pkg-config ninja-build
   libboost1.81-dev libboost-json1.81-dev
+  # the store of the user's data (native/src/store)
+  libsqlite3-dev
   libbrotli-dev brotli libssl-dev
   libgtest-dev libgmock-dev
   # desktop shell

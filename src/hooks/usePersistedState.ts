@@ -3,6 +3,7 @@ import { createDeferredWrite, type DeferredWriteTiming } from '../lib/deferredWr
 import { onPageLeaving } from '../lib/pageLeaving'
 import type { StoredPreference } from '../lib/preferences'
 import { readStored, writeStored } from '../lib/storage'
+import { storageLayer } from '../lib/store/activeStore'
 import { PartlyUnreadable, keepUnreadable, mayOverwrite } from '../lib/unreadable'
 
 /**
@@ -105,6 +106,17 @@ export function usePersistedState<T>(
     written.current = true
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the value itself triggers a write; the preference and the report are fixed for a key
   }, [value])
+
+  // The store changed elsewhere (the command line): its value is shown.
+  useEffect(() => {
+    if (owned) return
+    return storageLayer().onReload(() => {
+      const raw = readStored(preference.key)
+      if (raw === null) return
+      setValue((current) => (raw === preference.serialize(current) ? current : readPreference(preference)))
+    })
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the preference is fixed for a key, the store for the page
+  }, [])
 
   useEffect(() => {
     if (!deferred) return

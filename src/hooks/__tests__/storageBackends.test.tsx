@@ -254,9 +254,11 @@ const CASES: Case[] = [
     only: 'native',
     run: async (_backend, page) => {
       fake.state.tasks.push(makeTask({ id: 'из командной строки' }))
+      fake.state.values[usernamePref.key] = 'Извне'
       act(() => page.current.store.deleteTask('a'))
       await act(() => storageLayer().reload())
       expect(ids(page.current.store.tasks)).toEqual(['b', 'c', 'из командной строки'])
+      expect(page.current.name[0]).toBe('Извне')
       await settle()
       expect(ids(fake.state.tasks)).toEqual(['b', 'c', 'из командной строки'])
     },

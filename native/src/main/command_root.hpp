@@ -11,11 +11,16 @@
 
 namespace vortak {
 
+namespace store {
+class StoreService;
+}
+
 class SharedServerState;
 
 // The registry of the desktop program: bodies run on `runtime`, events go to
-// `app`.
+// `app`. The store's commands use `store`, the one service the command line
+// shares; without one they open the default store file.
 CommandRegistry assemble_commands(boost::asio::any_io_executor runtime, std::shared_ptr<SharedServerState> chat_state,
-                                  AppHandle app);
+                                  AppHandle app, std::shared_ptr<store::StoreService> store = {});
 
 }  // namespace vortak

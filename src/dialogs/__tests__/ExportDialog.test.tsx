@@ -72,6 +72,24 @@ describe('export and import dialog', () => {
     expect(props.onImport).toHaveBeenCalledWith({ tasks: [expect.objectContaining({ title: 'экспорт' })] })
   })
 
+  it.each([
+    { written: true, said: 'Данные успешно импортированы!' },
+    { written: false, said: 'Ошибка импорта: данные не сохранены. Хранилище отказало: диск заполнен' },
+  ])('an import that is written asynchronously is answered once written (written: $written)', async ({ written, said }) => {
+    const props = await open(vi.fn(() => '{"tasks": [{"title": "экспорт"}]}'))
+    let settle: (ok: boolean) => void = () => {}
+    props.onImport.mockImplementation(
+      () => new Promise<void>((resolve, reject) => (settle = (ok) => (ok ? resolve() : reject(new Error('Хранилище отказало: диск заполнен'))))),
+    )
+    await userEvent.setup().click(screen.getByText('📤 ЗАГРУЗИТЬ ДАННЫЕ'))
+    expect(props.onImport).toHaveBeenCalledTimes(1)
+    expect(alert).not.toHaveBeenCalled()
+    await act(async () => settle(written))
+    expect(alert).toHaveBeenCalledWith(said)
+    // A refused import leaves the dialog open, with its text, to try again.
+    expect(props.onClose).toHaveBeenCalledTimes(written ? 1 : 0)
+  })
+
   it('downloads a fresh text through an object URL, released afterwards', async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true })
     const created: Blob[] = []

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,20 +34,29 @@ std::filesystem::path resolve(const std::filesystem::path& cwd, const std::strin
     return path.is_absolute() ? path : cwd / path;
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal
+// prepended to a string with operator+ at -O3.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text.append(part);
+    return text;
+}
+
 std::string quoted(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
+    return joined({"\"", path.native(), "\""});
 }
 
 VerbOutcome refused(std::string text) {
-    return {kRefusedStatus, {}, std::move(text) + "\n"};
+    text.push_back('\n');
+    return {kRefusedStatus, {}, std::move(text)};
 }
 
 std::string read_failure(const std::filesystem::path& path, int error) {
-    return "Не удалось прочитать файл " + quoted(path) + ": " + std::strerror(error);
+    return joined({"Не удалось прочитать файл ", quoted(path), ": ", std::strerror(error)});
 }
 
 std::string write_failure(const std::filesystem::path& path, const std::string& reason) {
-    return "Не удалось записать файл " + quoted(path) + ": " + reason;
+    return joined({"Не удалось записать файл ", quoted(path), ": ", reason});
 }
 
 // The whole file, or the errno of the failure.
@@ -87,7 +97,7 @@ VerbOutcome export_tasks(store::StoreService& service, const ExportTasks& verb, 
     if (dir.fd < 0) return refused(write_failure(path, std::strerror(errno)));
     if (const auto ec = backup::write_atomically(dir.fd, name, *text))
         return refused(write_failure(path, ec.message()));
-    return {0, "Экспорт записан в " + quoted(path) + "\n", {}};
+    return {0, joined({"Экспорт записан в ", quoted(path), "\n"}), {}};
 }
 
 VerbOutcome import_tasks(store::StoreService& service, const ImportTasks& verb, const std::filesystem::path& cwd,
@@ -97,7 +107,7 @@ VerbOutcome import_tasks(store::StoreService& service, const ImportTasks& verb, 
     if (const int* error = std::get_if<int>(&text)) return refused(read_failure(path, *error));
     auto summary = service.import_text(std::get<std::string>(text), now);
     if (!summary) return refused(summary.error().text);
-    return {0, store::describe(*summary) + "\n", {}};
+    return {0, joined({store::describe(*summary), "\n"}), {}};
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ describe('start-up failures', { timeout: 60000 }, () => {
     ['no display to open the window on', { DISPLAY: undefined, WAYLAND_DISPLAY: undefined, XDG_DATA_HOME: scratch },
       /^VORTAK-7: error while running the application: cannot open the display\n$/],
     ['the data directory cannot be created', { XDG_DATA_HOME: notADirectory },
-      /^VORTAK-7: the generated application context failed during creation\n$/],
+      /^VORTAK-7: error while running the application: cannot lock the store in .*\/file\/vortak7: Not a directory\n$/],
   ];
 
   for (const [what, changes, message] of cases) {

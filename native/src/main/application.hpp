@@ -1,5 +1,6 @@
 #pragma once
-// Puts the desktop program together and runs it until its window closes.
+// Puts the desktop program together and runs it: its window until it closes,
+// or one verb of its command line (see command_line.hpp).
 
 namespace vortak {
 
@@ -7,6 +8,8 @@ namespace vortak {
 inline constexpr int kStartupFailureStatus = 101;
 
 // Returns the process's exit status; writes start-up failures to stderr.
-int run_application();
+// A later launch on the same store hands its command line to the program
+// already running and returns that program's answer.
+int run_application(int argc, char** argv);
 
 }  // namespace vortak

@@ -122,6 +122,13 @@ void MainWindow::show() {
     gtk_window_present(GTK_WINDOW(window_));
 }
 
+void MainWindow::present(const char* startup_id) {
+    auto alive = alive_.lock();
+    if (!alive || close_deadline_.pending()) return;
+    if (startup_id != nullptr && *startup_id != '\0') gtk_window_set_startup_id(GTK_WINDOW(alive.get()), startup_id);
+    gtk_window_present(GTK_WINDOW(alive.get()));
+}
+
 void MainWindow::perform(WindowOperation op) {
     auto alive = alive_.lock();
     if (!alive) return;
@@ -214,7 +221,7 @@ void MainWindow::on_destroy(GtkWidget*, gpointer self) {
     window->close_deadline_.cancel();
     window->storage_settling_.cancel();
     if (window->telling_page_) g_cancellable_cancel(window->telling_page_.get());
-    gtk_main_quit();
+    if (auto done = std::move(window->closed_)) done();
 }
 
 }  // namespace vortak::shell

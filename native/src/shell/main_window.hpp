@@ -9,9 +9,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace vortak::shell {
 
@@ -27,7 +29,7 @@ public:
     // Builds the window and its web view (hidden until show()). Closing the
     // window, from the page or the desktop, lets the page finish first (its
     // listeners for the closing window, then its beforeunload handlers) and
-    // then ends the GTK main loop.
+    // then destroys it; see on_closed().
     MainWindow(WebKitWebContext* context, WebKitSettings* settings, const config::WindowOptions& options);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
@@ -38,6 +40,12 @@ public:
 
     void load(std::string_view uri);
     void show();
+    // Brings the window to the front, for a second launch of the program;
+    // `startup_id` is that launch's startup notification id, or null. A
+    // window already closing stays closed.
+    void present(const char* startup_id);
+    // `done` runs once, on the main thread, when the window is gone.
+    void on_closed(std::function<void()> done) { closed_ = std::move(done); }
 
     // Main thread. Does nothing once the window is gone.
     void perform(WindowOperation op);
@@ -72,6 +80,7 @@ private:
     // From the page's answer to the view's close: its last storage writes
     // still have to land (see kStorageSettleTime).
     TimeoutSource storage_settling_;
+    std::function<void()> closed_;
 };
 
 }  // namespace vortak::shell

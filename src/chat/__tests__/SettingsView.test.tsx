@@ -144,3 +144,27 @@ describe('settings view', () => {
     expect(screen.queryByText('📚 ИНСТРУКЦИЯ ПО НАСТРОЙКЕ СЕТИ:')).toBeNull()
   })
 })
+
+describe('settings saved into a full storage', () => {
+  it('the save buttons still apply the port and the address, and nothing escapes the click', async () => {
+    installBridge()
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError')
+    })
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {})
+    const uncaught = vi.fn()
+    window.addEventListener('error', uncaught)
+    try {
+      const props = renderSettings({ networkStatus: status({ mode: 'client' }) })
+      const field = screen.getByLabelText('IP:')
+      await userEvent.clear(field)
+      await userEvent.type(field, '192.168.1.100')
+      await userEvent.click(screen.getByRole('button', { name: 'СОХРАНИТЬ' }))
+      expect(props.onServerIPChange).toHaveBeenCalledWith('192.168.1.100')
+      expect(warn).toHaveBeenCalledWith('Failed to save vortak7_server_ip:', expect.any(DOMException))
+      expect(uncaught).not.toHaveBeenCalled()
+    } finally {
+      window.removeEventListener('error', uncaught)
+    }
+  })
+})

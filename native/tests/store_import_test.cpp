@@ -45,6 +45,10 @@ TEST(StoreJsJson, PrintsAsNodesJsonStringify) {
             continue;
         }
         EXPECT_EQ(js_stringify(value, 2), expected);
+        // The export's path: the compact text re-indented.
+        std::string reindented;
+        append_reindented(reindented, js_stringify(value, 0), 2, 0);
+        EXPECT_EQ(reindented, expected);
     }
 }
 

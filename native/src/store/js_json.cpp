@@ -197,4 +197,60 @@ std::string js_stringify(const boost::json::value& value, int indent) {
     return out;
 }
 
+void append_js_value(std::string& out, const boost::json::value& value, int indent, int depth) {
+    append_value(out, value, indent, depth);
+}
+
+void append_reindented(std::string& out, std::string_view compact, int indent, int depth) {
+    bool in_string = false;
+    std::size_t run = 0;  // the start of text copied as it is
+    auto flush = [&](std::size_t to) { out.append(compact, run, to - run); };
+    for (std::size_t i = 0; i < compact.size(); ++i) {
+        char c = compact[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            in_string = true;
+            break;
+        case '{':
+        case '[': {
+            char close = c == '{' ? '}' : ']';
+            if (i + 1 < compact.size() && compact[i + 1] == close) {
+                ++i;
+                break;
+            }
+            flush(i + 1);
+            run = i + 1;
+            append_newline(out, indent, ++depth);
+            break;
+        }
+        case '}':
+        case ']':
+            flush(i);
+            run = i;
+            append_newline(out, indent, --depth);
+            break;
+        case ',':
+            flush(i + 1);
+            run = i + 1;
+            append_newline(out, indent, depth);
+            break;
+        case ':':
+            flush(i + 1);
+            run = i + 1;
+            out.push_back(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    flush(compact.size());
+}
+
 }  // namespace vortak::store

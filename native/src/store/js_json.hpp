@@ -21,5 +21,12 @@ void append_js_string(std::string& out, std::string_view text);
 
 // JSON.stringify(value, null, indent); indent 0 is the compact form.
 std::string js_stringify(const boost::json::value& value, int indent);
+// The same, appended, for a value that stands `depth` levels deep.
+void append_js_value(std::string& out, const boost::json::value& value, int indent, int depth);
+
+// The compact text js_stringify(v, 0) made, indented as js_stringify(v,
+// indent) would at `depth`, without reading it into a value first: a long
+// list's export re-indents each stored task's text.
+void append_reindented(std::string& out, std::string_view compact, int indent, int depth);
 
 }  // namespace vortak::store

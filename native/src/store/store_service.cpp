@@ -442,18 +442,31 @@ StoreResult<std::string> StoreService::export_text(SystemTime now) {
     std::lock_guard lock(impl_->mutex);
     auto& s = *impl_;
     if (auto opened = s.open_locked(); !opened) return opened.error();
-    auto tasks = s.read_tasks();
-    if (!tasks) return tasks.error();
     TaskTable table(*s.db);
     std::optional<std::string> tags, columns;
     if (auto e = table.value(kTagsKey, tags)) return error(unavailable_text(s.reason(*e)));
     if (auto e = table.value(kColumnsKey, columns)) return error(unavailable_text(s.reason(*e)));
-    boost::json::object payload;
-    payload["tasks"] = std::move(*tasks);
-    payload["customTags"] = stored_names(tags);
-    payload["customColumns"] = stored_names(columns);
-    payload["exportedAt"] = iso_time(ms_of(now));
-    return StoreResult<std::string>(boost::system::in_place_value, js_stringify(payload, 2));
+    // The payload {tasks, customTags, customColumns, exportedAt} written
+    // out; each task's stored text is the page's compact JSON of it, so it
+    // only needs the indentation.
+    std::string out = "{\n  \"tasks\": [";
+    bool any = false;
+    auto e = table.each([&](std::string_view body) {
+        if (body.empty() || body.front() != '{') return;
+        out += any ? ",\n    " : "\n    ";
+        any = true;
+        append_reindented(out, body, 2, 2);
+    });
+    if (e) return error(unavailable_text(s.reason(*e)));
+    out += any ? "\n  ]" : "]";
+    out += ",\n  \"customTags\": ";
+    append_js_value(out, stored_names(tags), 2, 1);
+    out += ",\n  \"customColumns\": ";
+    append_js_value(out, stored_names(columns), 2, 1);
+    out += ",\n  \"exportedAt\": ";
+    append_js_string(out, iso_time(ms_of(now)));
+    out += "\n}";
+    return StoreResult<std::string>(boost::system::in_place_value, std::move(out));
 }
 
 StoreResult<ImportSummary> StoreService::import_text(std::string_view text, SystemTime now) {

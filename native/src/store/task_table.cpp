@@ -18,12 +18,17 @@ Statement* TaskTable::statement(const char* sql, std::optional<SqliteError>& err
 
 std::optional<SqliteError> TaskTable::last_place(std::optional<double>& out) {
     std::optional<SqliteError> error;
+    if (last_) {
+        out = last_;
+        return std::nullopt;
+    }
     auto* st = statement("SELECT max(position) FROM tasks", error);
     if (!st) return error;
     out.reset();
     if (st->step() && !st->is_null(0)) out = st->real(0);
     if (st->error()) return failure(*st);
     st->reset();
+    last_ = out;
     return std::nullopt;
 }
 
@@ -56,6 +61,7 @@ std::optional<SqliteError> TaskTable::place_before(std::string_view id, std::opt
 }
 
 std::optional<SqliteError> TaskTable::renumber() {
+    last_.reset();
     return db_.exec(
         "UPDATE tasks SET position = r.n FROM (SELECT id AS rid, row_number() OVER (ORDER BY position, rowid) AS n "
         "FROM tasks) AS r WHERE r.rid = tasks.id");
@@ -67,6 +73,7 @@ std::optional<SqliteError> TaskTable::insert(std::string_view id, double place, 
     if (!st) return error;
     st->bind(1, id).bind(2, place).bind(3, body);
     if (!st->run()) return failure(*st);
+    if (last_ && place > *last_) last_ = place;
     return std::nullopt;
 }
 

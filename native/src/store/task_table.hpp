@@ -50,6 +50,9 @@ private:
     Statement* statement(const char* sql, std::optional<SqliteError>& error);
 
     Database& db_;
+    // The last place known in this transaction, so a long run of appends
+    // asks the index once.
+    std::optional<double> last_;
 };
 
 }  // namespace vortak::store

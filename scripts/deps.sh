@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # native build
-  build-essential cmake pkg-config ninja-build
+  # native build; ccache gives a second build of the same sources its objects
+  build-essential cmake pkg-config ninja-build ccache clang-format
   libboost1.81-dev libboost-json1.81-dev
   # the store of the user's data (native/src/store)
   libsqlite3-dev
@@ -13,8 +13,9 @@ packages=(
   libgtest-dev libgmock-dev
   # desktop shell
   libwebkit2gtk-4.1-dev librsvg2-bin
-  # run-time fonts: Russian text in the document falls back to Liberation Sans and Mono
-  fonts-liberation
+  # run-time fonts: Russian text in the document falls back to Liberation Sans
+  # and Mono; its emoji ("⏰", "📋") need a colour emoji font
+  fonts-liberation fonts-noto-color-emoji
   # tests: virtual display, window manager, WebDriver, screenshots, outside
   # clients, a private session bus (dbus-run-session)
   xvfb xauth openbox xdotool x11-utils imagemagick webkit2gtk-driver dbus
@@ -26,7 +27,7 @@ packages=(
   # Debian package: dependencies from the linked libraries (dpkg-shlibdeps,
   # file), validators of the desktop entry, metainfo, service unit and
   # manual pages
-  dpkg-dev file desktop-file-utils appstream systemd man-db
+  dpkg-dev file desktop-file-utils appstream systemd man-db lintian
 )
 
 missing=()

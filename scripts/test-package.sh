@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package's tests: builds it (scripts/build-package.sh, in
-# build/package), then installs it on this machine with apt-get, checks it
-# under a virtual display, and removes and purges it again. Needs root.
+# build/package), checks it against Debian's rules (lintian, hardening,
+# copyright: e2e/package/policy.test.mjs), then installs it on this machine
+# with apt-get, checks it under a virtual display, and removes and purges it
+# again. Needs root.
 # Expects scripts/deps.sh and `npm ci` to have run (scripts/test.sh does both).
 # However the tests end, the package does not stay installed.
 set -euo pipefail
@@ -30,7 +32,7 @@ trap cleanup EXIT
 
 echo "== package: build"
 # The build's output is shown only when it fails; its last line is the path.
-if ! bash scripts/build-package.sh build/package >"$work/build.log" 2>&1; then
+if ! bash scripts/build-package.sh >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   exit 1
 fi

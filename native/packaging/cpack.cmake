@@ -1,7 +1,7 @@
 # The Debian package: what a desktop and a system need besides the two
 # programs (whose own install rules sit beside their targets), and CPack's
 # settings. Built by scripts/build-package.sh:
-#   cmake -S native -B build/package -DCMAKE_INSTALL_PREFIX=/usr ... && cpack -G DEB
+#   cmake --preset package (with dpkg-buildflags' flags) && cpack -G DEB
 include(GNUInstallDirs)
 
 set(_pkg ${CMAKE_CURRENT_LIST_DIR})
@@ -21,6 +21,17 @@ foreach(page IN LISTS _man_pages)
   install(FILES ${_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${_section} COMPONENT manual)
 endforeach()
 add_custom_target(vortak_man_pages ALL DEPENDS ${_man_gz})
+
+# The copyright and licences of what the package holds, in Debian's
+# machine-readable format, and the package's changelog, compressed as Debian
+# keeps it (a native package's changelog.gz), where Debian keeps every package's.
+set(_changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(OUTPUT ${_changelog_gz}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+                   COMMAND gzip -9n -c ${_pkg}/changelog > ${_changelog_gz}
+                   DEPENDS ${_pkg}/changelog VERBATIM)
+add_custom_target(vortak_changelog ALL DEPENDS ${_changelog_gz})
+install(FILES ${_pkg}/copyright ${_changelog_gz} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vortak7 COMPONENT doc)
 
 install(FILES ${_pkg}/com.vortak7.desktop.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT desktop)
@@ -61,8 +72,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends: from the shared libraries the programs actually link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The document's Russian text falls back to Liberation Sans and Mono.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
+# The document's Russian text falls back to Liberation Sans and Mono; its
+# texts use emoji ("⏰", "📋") that show as empty boxes without a colour emoji font.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${_pkg}/debian/conffiles ${_pkg}/debian/postinst ${_pkg}/debian/prerm ${_pkg}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -41,12 +41,12 @@ describe('the bridge', { timeout: 120000 }, () => {
       ['send_message', { msg: '{"type":"chat","text":"привет"}' }, { ok: true, value: 'Отправлено' }],
       ['disconnect_client', undefined, { ok: true, value: 'Отключено' }],
       ['stop_server', undefined, { ok: false, type: 'string', isError: false, reason: 'Сервер не запущен' }],
-      ['start_server', { port }, { ok: true, value: `Сервер запускается на порту ${port}` }],
+      // Answered after the bind, with the port it listens on.
+      ['start_server', { port }, { ok: true, value: { port, message: `Сервер запущен на порту ${port}` } }],
     ];
     for (const [command, args, expected] of steps)
       assert.deepEqual(await invoke(app.session, command, args), expected, command);
 
-    await until(async () => (await status(app.session)).isRunning, { what: 'the server to bind' });
     assert.deepEqual(await status(app.session), { isRunning: true, port, user_count: 0, users: [] });
     const running = [
       ['start_server', { port }, { ok: false, type: 'string', isError: false, reason: 'Сервер уже запущен' }],

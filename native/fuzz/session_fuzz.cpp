@@ -43,6 +43,7 @@ class NoServer final : public RunningServer {
 public:
     void stop(std::function<void()> released) override { released(); }
     std::size_t connection_count() const override { return 0; }
+    std::size_t released_count() const override { return 0; }
 };
 
 struct World {
@@ -57,9 +58,9 @@ struct World {
         limits.close_timeout = 200ms;
         limits.memory_budget = 64u * 1024 * 1024;
         state = make_server_state({}, limits);
-        const ServerId id = state->new_server_id();
+        const ServerId id = *state->begin_start(true);
         hub = std::make_shared<chat::Hub>(id, state, AppHandle{});
-        state->mark_running(id, 0, std::make_shared<NoServer>());
+        state->end_start(id, 0, std::make_shared<NoServer>());
     }
     asio::thread_pool pool{2};
     std::shared_ptr<SharedServerState> state;

@@ -143,8 +143,8 @@ class OutsideClient(unittest.TestCase):
         self.assertEqual(lines[0], f"[INFO] WebSocket сервер запущен на 0.0.0.0:{self.port}")
         self.assertRegex(lines[1], r"^\[INFO\] Подключился: Гость \(127\.0\.0\.1:\d+\)$")
         self.assertEqual(lines[2], "[INFO] Всего подключений: 1")
-        self.assertIn("[INFO] Сообщение от Гость: привет", lines)
-        self.assertIn("[INFO] Сообщение от B: ответ", lines)
+        # Without --log-messages the log says who came and went, never what they said.
+        self.assertFalse([l for l in lines if "Сообщение от" in l or "привет" in l or "ответ" in l], lines)
         self.assertTrue(any(l.startswith("[INFO] Отключился: Гость (127.0.0.1:") for l in lines))
         self.assertTrue(any(l.startswith("[INFO] Отключился: B (127.0.0.1:") for l in lines))
         self.assertEqual(self.chatd.err(),
@@ -160,6 +160,34 @@ class OutsideClient(unittest.TestCase):
                 await asyncio.wait_for(ws.wait_closed(), 10)
         asyncio.run(scenario())
         self.assertEqual(self.chatd.proc.wait(10), 0)
+
+
+class PortZeroAndMessageLog(unittest.TestCase):
+    def test_logs_the_port_it_got_and_with_log_messages_what_was_said(self):
+        chatd = Chatd(0, "--log-messages")
+        self.addCleanup(chatd.close)
+        self.assertTrue(chatd.wait_line("[INFO] WebSocket сервер запущен на 0.0.0.0:"), chatd.out() + chatd.err())
+        first = chatd.out().splitlines()[0]
+        port = int(first.rsplit(":", 1)[1])
+        self.assertNotEqual(port, 0, first)
+
+        async def scenario():
+            a = await websockets.connect(f"ws://127.0.0.1:{port}")
+            await a.send("A")
+            await a.recv()
+            await a.recv()
+            b = await websockets.connect(f"ws://127.0.0.1:{port}")
+            await b.send("B")
+            await b.recv()
+            await b.recv()
+            await a.send(chat("A", "привет"))
+            self.assertEqual(await b.recv(), chat("A", "привет"))
+            await a.close()
+            await b.close()
+        asyncio.run(scenario())
+        self.assertTrue(chatd.wait_line("[INFO] Сообщение от A: привет\n"), chatd.out())
+        chatd.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(chatd.proc.wait(10), 0)
 
 
 class OutOfDescriptors(unittest.TestCase):
@@ -211,7 +239,8 @@ class PortInUse(unittest.TestCase):
             chatd = Chatd(port)
             try:
                 self.assertEqual(chatd.proc.wait(10), 1)
-                self.assertEqual(chatd.err(), "[ERROR] Ошибка запуска сервера: Address already in use\n")
+                self.assertEqual(chatd.err(),
+                                 f"[ERROR] Ошибка запуска сервера: порт {port} уже занят другой программой\n")
                 self.assertEqual(chatd.out(), "")
             finally:
                 chatd.close()

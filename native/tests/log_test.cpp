@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +73,54 @@ INSTANTIATE_TEST_SUITE_P(
                       LogCase{"empty", false, "", "[INFO] \n", R"({"level":"info","message":""})"}),
     [](const auto& instance) { return std::string(instance.param.label); });
 
+std::string repeat(std::string_view unit, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += unit;
+    return s;
+}
+
+struct ClipCase {
+    const char* label;
+    std::string text;
+    std::string clipped;
+};
+
+class ClipTable : public ::testing::TestWithParam<ClipCase> {};
+
+// A peer's text in a log line: whole up to 200 characters (not bytes), then
+// cut between two characters, never inside one, with its full length.
+TEST_P(ClipTable, KeepsTheFirst200CharactersAndTellsTheLength) {
+    const auto& c = GetParam();
+    EXPECT_EQ(clip_for_log(c.text), c.clipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Log, ClipTable,
+    ::testing::Values(ClipCase{"short", "привет", "привет"}, ClipCase{"empty", "", ""},
+                      ClipCase{"exactly_200", repeat("a", 200), repeat("a", 200)},
+                      ClipCase{"cyrillic_200_is_400_bytes", repeat("ж", 200), repeat("ж", 200)},
+                      ClipCase{"ascii_201", repeat("a", 201), repeat("a", 200) + "… (всего символов: 201)"},
+                      ClipCase{"cyrillic_after_ascii", repeat("a", 199) + repeat("ж", 5),
+                               repeat("a", 199) + "ж… (всего символов: 204)"},
+                      ClipCase{"four_byte_characters", repeat("😀", 300), repeat("😀", 200) + "… (всего символов: 300)"},
+                      // Each byte that is not UTF-8 is a character of its own.
+                      ClipCase{"bytes_that_are_not_utf8", std::string(250, '\xff'),
+                               std::string(200, '\xff') + "… (всего символов: 250)"}),
+    [](const auto& instance) { return std::string(instance.param.label); });
+
+// Whatever a caller puts together, one line carries at most
+// kMaxLogLineChars characters, on the console and in the event.
+TEST(Log, ALineIsCappedAsAWhole) {
+    auto sink = std::make_shared<RecordingSink>();
+    ::testing::internal::CaptureStdout();
+    log_info(AppHandle(sink), std::string(4 * 1024 * 1024, 'x'));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string kept = std::string(kMaxLogLineChars, 'x') + "… (всего символов: 4194304)";
+    EXPECT_EQ(out, "[INFO] " + kept + "\n");
+    ASSERT_EQ(sink->log().size(), 1u);
+    EXPECT_EQ(sink->log()[0].message, kept);
+}
+
 TEST(Log, HandleWithoutSinkStillWritesTheLine) {
     ::testing::internal::CaptureStdout();
     log_info(AppHandle{}, "Отключение от сервера");
@@ -82,7 +131,7 @@ TEST(Log, HandleWithoutSinkStillWritesTheLine) {
 TEST(Log, ConcurrentLinesNeverInterleave) {
     auto sink = std::make_shared<RecordingSink>();
     AppHandle app(sink);
-    const std::string long_text(3000, 'x');
+    const std::string long_text(kMaxLogLineChars - 8, 'x');
     constexpr int kThreads = 4, kLines = 50;
 
     ::testing::internal::CaptureStdout();

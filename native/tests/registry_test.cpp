@@ -3,18 +3,24 @@
 
 #include "main/command_root.hpp"
 
+#include "chat/chat_service.hpp"
+#include "chat/commands.hpp"
 #include "chat/log.hpp"
 #include "chat/server_state.hpp"
 #include "support/chat_fixture.hpp"
 #include "support/recording_sink.hpp"
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <future>
+#include <latch>
 #include <thread>
 
 namespace vortak {
@@ -50,18 +56,12 @@ protected:
         return boost::json::serialize(o->value());
     }
 
-    bool wait_running(bool running) {
-        for (int i = 0; i < 500; ++i) {
-            if (call("get_server_status", "{}")->value().at("isRunning").as_bool() == running) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
+    // As in the program: the chat service first, so that it goes after the
+    // command pool whose bodies reach it.
+    chat::ChatService chat_{{{}, {}, true, 2}};
     boost::asio::thread_pool pool_{2};
     std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
-    std::shared_ptr<SharedServerState> state_ = make_server_state();
-    CommandRegistry registry_ = assemble_commands(pool_.get_executor(), state_, AppHandle(sink_));
+    CommandRegistry registry_ = assemble_commands(pool_.get_executor(), chat_, AppHandle(sink_));
 };
 
 TEST_F(RegistryTest, UnknownNamesAreNotHandledAndChangeNothing) {
@@ -153,13 +153,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Отправка сообщения: {\"type\":\"chat\",\"text\":\"привет\"}"},
                       ClientCase{"disconnect_client", R"({})", "Отключено", "Отключение от сервера"}));
 
+boost::json::value started_answer(std::uint16_t port) {
+    return boost::json::object{{"port", port}, {"message", "Сервер запущен на порту " + std::to_string(port)}};
+}
+
+// start_server answers after the bind: right after its answer the status
+// shows the server running, on the port it really listens on.
 TEST_F(RegistryTest, StartStopAndStatusAnswerWithTheirTexts) {
     const test::ReservedPort reserved;
     const auto port = reserved.port();
     auto started = call("start_server", boost::json::object{{"port", port}});
     ASSERT_TRUE(started && started->has_value()) << started->error().text;
-    EXPECT_EQ(started->value(), boost::json::value("Сервер запускается на порту " + std::to_string(port)));
-    ASSERT_TRUE(wait_running(true));
+    EXPECT_EQ(started->value(), started_answer(port));
     EXPECT_EQ(status_json(), R"({"isRunning":true,"port":)" + std::to_string(port) + R"(,"user_count":0,"users":[]})");
 
     auto again = call("start_server", boost::json::object{{"port", port}});
@@ -180,12 +185,90 @@ TEST_F(RegistryTest, StartStopAndStatusAnswerWithTheirTexts) {
               std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port)});
 }
 
-TEST_F(RegistryTest, PortZeroBindsSomewhereButReportsZero) {
+// Port 0 asks the system for a free port: the answer, the status and the log
+// line all give the one it chose, and a client reaches the server there.
+TEST_F(RegistryTest, PortZeroAnswersThePortTheSystemChose) {
     auto started = call("start_server", R"({"port":0})");
-    EXPECT_EQ(started->value(), boost::json::value("Сервер запускается на порту 0"));
-    ASSERT_TRUE(wait_running(true));
-    EXPECT_EQ(status_json(), R"({"isRunning":true,"port":0,"user_count":0,"users":[]})");
-    EXPECT_TRUE(sink_->wait_for_prefix("WebSocket сервер запущен на 0.0.0.0:0"));
+    ASSERT_TRUE(started->has_value()) << started->error().text;
+    const auto port = static_cast<std::uint16_t>(started->value().at("port").to_number<std::int64_t>());
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(started->value(), started_answer(port));
+    EXPECT_EQ(status_json(), R"({"isRunning":true,"port":)" + std::to_string(port) + R"(,"user_count":0,"users":[]})");
+    EXPECT_EQ(sink_->messages(),
+              std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port)});
+    test::WsClient client;
+    EXPECT_FALSE(client.connect(port));
+}
+
+struct HeldCase {
+    const char* label;
+    bool listening;
+};
+
+class RegistryPortHeld : public RegistryTest, public ::testing::WithParamInterface<HeldCase> {};
+
+// A port another socket holds: start_server answers the reason in words, the
+// same text as the log line, and nothing runs.
+TEST_P(RegistryPortHeld, StartAnswersThatThePortIsTaken) {
+    boost::asio::io_context ioc;
+    boost::asio::ip::tcp::acceptor holder(ioc);
+    holder.open(boost::asio::ip::tcp::v4());
+    holder.bind({boost::asio::ip::address_v4::any(), 0});
+    if (GetParam().listening) holder.listen();
+    const auto port = holder.local_endpoint().port();
+
+    auto started = call("start_server", boost::json::object{{"port", port}});
+    ASSERT_FALSE(started->has_value());
+    const std::string expected =
+        "Ошибка запуска сервера: порт " + std::to_string(port) + " уже занят другой программой";
+    EXPECT_EQ(started->error().text, expected);
+    EXPECT_EQ(sink_->messages(), std::vector<std::string>{expected});
+    EXPECT_EQ(status_json(), R"({"isRunning":false,"port":8765,"user_count":0,"users":[]})");
+    EXPECT_EQ(call("stop_server", "{}")->error().text, "Сервер не запущен");
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, RegistryPortHeld,
+                         ::testing::Values(HeldCase{"listening", true}, HeldCase{"bound", false}),
+                         [](const auto& instance) { return std::string(instance.param.label); });
+
+// stop_server that comes while the start is still binding stops it: the stop
+// answers once the port is free, the start answers that it was stopped, and
+// nothing runs afterwards.
+TEST_F(RegistryTest, StopBeforeTheBindStillStops) {
+    const test::ReservedPort reserved;
+    const auto port = reserved.port();
+    // The chat pool's two threads are held, so the server task cannot bind
+    // before the stop has come.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::latch holding(2);
+    for (int i = 0; i < 2; ++i)
+        boost::asio::post(chat_.executor(), [released, &holding] {
+            holding.count_down();
+            released.wait();
+        });
+    holding.wait();
+
+    const chat::CommandContext ctx{chat_.executor(), chat_.state(), AppHandle(sink_)};
+    std::promise<CommandOutcome> start_answer, stop_answer;
+    chat::start_server(ctx, port, [&](CommandOutcome o) { start_answer.set_value(std::move(o)); });
+    chat::stop_server(ctx, [&](CommandOutcome o) { stop_answer.set_value(std::move(o)); });
+    auto stop_future = stop_answer.get_future();
+    EXPECT_EQ(stop_future.wait_for(100ms), std::future_status::timeout) << "the stop waits for the bind";
+    release.set_value();
+
+    ASSERT_EQ(stop_future.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(stop_future.get().value(), boost::json::value("Сервер остановлен"));
+    auto start_future = start_answer.get_future();
+    ASSERT_EQ(start_future.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(start_future.get().error().text, "Ошибка запуска сервера: сервер остановлен, не успев запуститься");
+    EXPECT_EQ(status_json(), R"({"isRunning":false,"port":8765,"user_count":0,"users":[]})");
+    test::WsClient client;
+    EXPECT_TRUE(client.connect_tcp(port)) << "nothing listens";
+    // The port binds again at once.
+    auto again = call("start_server", boost::json::object{{"port", port}});
+    ASSERT_TRUE(again->has_value()) << again->error().text;
+    EXPECT_EQ(again->value(), started_answer(port));
 }
 
 TEST_F(RegistryTest, LocalIpIsALanAddressOrTheErrorText) {

@@ -48,7 +48,8 @@ TEST_F(Frames, TextThatIsNotUtf8EndsAnUnnamedConnectionQuietly) {
     ASSERT_FALSE(other.connect(port));
     ASSERT_FALSE(other.send_text("\xed\xa0\x80"));
     expect_closed_by_server(other);
-    EXPECT_EQ(sink_->messages(), std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:0"});
+    EXPECT_EQ(sink_->messages(),
+              std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port)});
 }
 
 TEST_F(Frames, BinaryAndPingAfterTheGreetingAreIgnored) {

@@ -98,7 +98,7 @@ TEST_F(ChatFixture, ConnectionClosedAfterHandshakeWithoutTextLeavesNoTrace) {
     auto other = join(port, "B");
     EXPECT_EQ(state_->user_names(), std::vector<std::string>{"B"});
     EXPECT_EQ(sink_->messages(),
-              (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:0",
+              (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port),
                                         "Подключился: B (" + other->local_address() + ")", "Всего подключений: 1"}));
 }
 

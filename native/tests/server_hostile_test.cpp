@@ -87,13 +87,22 @@ TEST_F(Hostile, FailedHandshakesLeaveTheHubExactlyOnce) {
     auto a = join(port, "A");
     auto b = join(port, "B");
     ASSERT_TRUE(wait_connections(2));
+    std::size_t attempts = 0;
     for (const auto& attempt : kFailedHandshakes) {
         // One at a time: three at once from one address would meet the cap.
+        // The count of held connections alone does not show that an attempt
+        // is over: a connection the server has not accepted yet is not among
+        // them, and would meet the cap with the next one. Wait until the
+        // server has let it go.
         for (int i = 0; i < 10; ++i) {
             attempt.attempt(port);
+            ++attempts;
+            ASSERT_TRUE(wait_released(attempts))
+                << attempt.label << ": " << state_->released_count() << " of " << attempts << " let go";
             ASSERT_TRUE(wait_connections(2)) << attempt.label << ": " << state_->connection_count() << " held";
         }
     }
+    EXPECT_EQ(sink_->count_prefix("Слишком много подключений"), 0u) << "none was refused at the cap";
     // The two that stayed still chat.
     ASSERT_FALSE(a->send_text(R"({"type":"chat","author":"A","text":"hi","timestamp":"t"})"));
     EXPECT_EQ(parse(b->read()).at("text"), "hi");

@@ -3,8 +3,10 @@
 
 #include "support/chat_fixture.hpp"
 
+#include "chat/bind_error.hpp"
 #include "chat/server.hpp"
 
+#include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/json.hpp>
@@ -28,7 +30,7 @@ struct HolderCase {
 
 class PortInUse : public ChatFixture, public ::testing::WithParamInterface<HolderCase> {};
 
-TEST_P(PortInUse, BindFailsWithTheSystemsTextAndTheStateStaysUnchanged) {
+TEST_P(PortInUse, BindFailsWithTheReasonInWordsAndTheStateStaysUnchanged) {
     const auto& c = GetParam();
     asio::io_context ioc;
     tcp::acceptor holder(ioc);
@@ -41,7 +43,8 @@ TEST_P(PortInUse, BindFailsWithTheSystemsTextAndTheStateStaysUnchanged) {
     EXPECT_EQ(start(port), 0) << "bind should fail";
     ASSERT_TRUE(sink_->wait_for_prefix("Ошибка запуска сервера: "));
     EXPECT_EQ(sink_->log().back().level, "error");
-    EXPECT_EQ(sink_->log().back().message, "Ошибка запуска сервера: Address already in use");
+    EXPECT_EQ(sink_->log().back().message,
+              "Ошибка запуска сервера: порт " + std::to_string(port) + " уже занят другой программой");
     EXPECT_EQ(boost::json::serialize(status().value()), R"({"isRunning":false,"port":8765,"user_count":0,"users":[]})");
     EXPECT_EQ(stop().error().text, "Сервер не запущен");
 }
@@ -52,6 +55,40 @@ INSTANTIATE_TEST_SUITE_P(Server, PortInUse,
                                            HolderCase{"loopback_listener_with_reuse_address", "127.0.0.1", true, true},
                                            HolderCase{"bound_socket", "0.0.0.0", false, false}),
                          [](const auto& instance) { return std::string(instance.param.label); });
+
+struct BindFailureCase {
+    const char* label;
+    boost::system::error_code error;
+    std::uint16_t port;
+    const char* text;
+};
+
+class BindFailureText : public ::testing::TestWithParam<BindFailureCase> {};
+
+// What the user reads when the server cannot listen: the common causes in
+// words, anything else with the system's own text.
+TEST_P(BindFailureText, NamesTheCause) {
+    const auto& c = GetParam();
+    EXPECT_EQ(chat::bind_failure_text(c.error, c.port), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, BindFailureText,
+    ::testing::Values(BindFailureCase{"in_use", asio::error::address_in_use, 8765,
+                                      "Ошибка запуска сервера: порт 8765 уже занят другой программой"},
+                      BindFailureCase{
+                          "privileged", asio::error::access_denied, 80,
+                          "Ошибка запуска сервера: нет прав открыть порт 80 (порты ниже 1024 открывает только "
+                          "администратор)"},
+                      BindFailureCase{"denied", asio::error::access_denied, 9000,
+                                      "Ошибка запуска сервера: нет прав открыть порт 9000"},
+                      BindFailureCase{"out_of_descriptors", asio::error::no_descriptors, 9000,
+                                      "Ошибка запуска сервера: системе не хватает дескрипторов для нового подключения"},
+                      BindFailureCase{"stopped_while_binding", asio::error::operation_aborted, 9000,
+                                      "Ошибка запуска сервера: сервер остановлен, не успев запуститься"},
+                      BindFailureCase{"anything_else", asio::error::network_down, 9000,
+                                      "Ошибка запуска сервера: системная ошибка (Network is down)"}),
+    [](const auto& instance) { return std::string(instance.param.label); });
 
 using Lifecycle = ChatFixture;
 
@@ -129,7 +166,7 @@ TEST_F(Lifecycle, TwoServerTasksOnOnePortLeaveOneServerRunning) {
     first_done.get_future().wait();
     second_done.get_future().wait();
     EXPECT_EQ(sink_->count_prefix("WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port)), 1u);
-    EXPECT_EQ(sink_->count_prefix("Ошибка запуска сервера: Address already in use"), 1u);
+    EXPECT_EQ(sink_->count_prefix("Ошибка запуска сервера: порт " + std::to_string(port) + " уже занят"), 1u);
     EXPECT_TRUE(status().value().at("isRunning").as_bool());
     EXPECT_TRUE(stop().has_value());
     EXPECT_EQ(start(port), port);

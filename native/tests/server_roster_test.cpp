@@ -28,10 +28,10 @@ TEST_F(Greeting, EmptyFrameIsIgnoredAndTheNextTextIsTheName) {
 
     const auto self = client.local_address();
     EXPECT_EQ(sink_->messages(),
-              (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:0", "Подключился: Гость (" + self + ")",
-                                        "Всего подключений: 1"}));
+              (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port),
+                                        "Подключился: Гость (" + self + ")", "Всего подключений: 1"}));
     EXPECT_EQ(boost::json::serialize(status().value()),
-              R"({"isRunning":true,"port":0,"user_count":1,"users":["Гость"]})");
+              R"({"isRunning":true,"port":)" + std::to_string(port) + R"(,"user_count":1,"users":["Гость"]})");
 }
 
 TEST_F(Greeting, WholeFirstTextIsTheNameEvenWhenItIsAChatMessage) {
@@ -104,8 +104,9 @@ TEST_F(Greeting, GreetThenCloseLogsJoinCountAndLeaveInOrder) {
     }
     ASSERT_TRUE(sink_->wait_for_prefix("Отключился: "));
     EXPECT_EQ(sink_->messages(),
-              (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:0", "Подключился: Ира (" + self + ")",
-                                        "Всего подключений: 1", "Отключился: Ира (" + self + ")"}));
+              (std::vector<std::string>{"WebSocket сервер запущен на 0.0.0.0:" + std::to_string(port),
+                                        "Подключился: Ира (" + self + ")", "Всего подключений: 1",
+                                        "Отключился: Ира (" + self + ")"}));
     EXPECT_TRUE(state_->user_names().empty());
     for (const auto& entry : sink_->log()) EXPECT_EQ(entry.level, "info") << entry.message;
 }

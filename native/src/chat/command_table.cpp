@@ -5,9 +5,9 @@ namespace vortak::chat {
 CommandTable command_table(CommandContext ctx) {
     return {
         {"start_server",
-         [ctx](ArgumentDecoder& a) {
+         [ctx](ArgumentDecoder& a) -> CommandBody {
              auto port = a.port("port");
-             return answer_with([ctx, port] { return start_server(ctx, port); });
+             return [ctx, port](CommandDone done) { start_server(ctx, port, std::move(done)); };
          }},
         {"stop_server",
          [ctx](ArgumentDecoder&) -> CommandBody {

@@ -25,9 +25,12 @@ struct CommandContext {
 // disconnect_client and get_local_ip, bound to `ctx`.
 CommandTable command_table(CommandContext ctx);
 
-// Starts the server task unless one runs; does not wait for the bind.
-CommandOutcome start_server(const CommandContext& ctx, std::uint16_t port);
-// Stops the running server; `done` is called once its port is free again.
+// Starts the server task unless one runs or starts; answers after the bind:
+// {"port": the bound port (the one the system chose when 0 was asked for),
+// "message"}, or the reason in words ("Ошибка запуска сервера: ...").
+void start_server(const CommandContext& ctx, std::uint16_t port, CommandDone done);
+// Stops the running server, or the one still binding; `done` is called once
+// its port is free again.
 void stop_server(const CommandContext& ctx, CommandDone done);
 // The ServerStatus object: isRunning, port, user_count, users.
 CommandOutcome get_server_status(const CommandContext& ctx);

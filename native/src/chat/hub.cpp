@@ -20,9 +20,13 @@ JoinOutcome Hub::join(const std::shared_ptr<Session>& session, const boost::asio
     bool newly_capped = false;
     {
         std::lock_guard guard(mutex_);
-        if (stopped_) return JoinOutcome::stopped;
+        if (stopped_) {
+            ++released_;
+            return JoinOutcome::stopped;
+        }
         auto& count = per_address_[peer];
         if (count >= limits().connections_per_address) {
+            ++released_;
             newly_capped = capped_.insert(peer).second;
         } else {
             ++count;
@@ -48,6 +52,7 @@ void Hub::leave(const Session* session) {
     const auto peer = it->second.peer;
     named_.erase(session);
     members_.erase(it);
+    ++released_;
     if (auto count = per_address_.find(peer); count != per_address_.end()) {
         if (--count->second == 0) per_address_.erase(count);
         // Below the cap again: a later refusal starts a new episode.

@@ -56,6 +56,12 @@ public:
     void leave(const Session* session);
     // Connections registered and not yet left.
     std::size_t member_count() const;
+    // Connections that have left, were refused by join, or were gone before
+    // they could join.
+    std::size_t released_count() const { return released_.load(); }
+    // An accepted connection that ended before it could join (its peer reset
+    // it while it waited to be accepted).
+    void count_gone_before_join() { ++released_; }
 
     // Queues `message` to every named connection but `from` (which recorded
     // its own line already). Never fails the caller; a frame that does not
@@ -98,6 +104,7 @@ private:
     const AppHandle app_;
     const std::shared_ptr<MemoryBudget> budget_;
     std::atomic<bool> budget_exhausted_{false};
+    std::atomic<std::size_t> released_{0};
 
     mutable std::mutex mutex_;
     std::unordered_map<const Session*, Member> members_;

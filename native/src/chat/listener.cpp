@@ -57,6 +57,8 @@ void Listener::on_accept(error_code ec, Session::Socket socket) {
             // Refused (stopped, or the address at its cap): the socket closes
             // with the session, unanswered.
             if (hub_->join(session, peer.address()) == JoinOutcome::joined) session->run();
+        } else {
+            hub_->count_gone_before_join();
         }
     }
     accept_next();

@@ -45,7 +45,7 @@ void write_line(ConsoleStream& stream, std::string_view prefix, std::string_view
 
 void log(const AppHandle& app, ConsoleStream& stream, std::string_view prefix, std::string_view level,
          std::string_view raw) {
-    const std::string text = escape_for_log(raw);
+    const std::string text = escape_for_log(clip_for_log(raw, kMaxLogLineChars));
     write_line(stream, prefix, text);
     app.emit("server_log", server_log_payload(level, text));
 }
@@ -118,6 +118,21 @@ std::string escape_for_log(std::string_view text) {
         }
         text.remove_prefix(n);
     }
+    return out;
+}
+
+std::string clip_for_log(std::string_view text, std::size_t max_chars) {
+    std::size_t chars = 0;
+    std::size_t cut = text.size();
+    for (std::size_t at = 0; at < text.size(); ++chars) {
+        if (chars == max_chars) cut = at;
+        char32_t cp = 0;
+        const std::size_t n = decode_utf8(text.substr(at), cp);
+        at += n == 0 ? 1 : n;
+    }
+    if (chars <= max_chars) return std::string(text);
+    std::string out(text.substr(0, cut));
+    out += "… (всего символов: " + std::to_string(chars) + ")";
     return out;
 }
 

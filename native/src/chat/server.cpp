@@ -1,9 +1,11 @@
 #include "chat/server.hpp"
 
+#include "chat/bind_error.hpp"
 #include "chat/hub.hpp"
 #include "chat/listener.hpp"
 #include "chat/log.hpp"
 
+#include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 
@@ -30,6 +32,7 @@ public:
     }
 
     std::size_t connection_count() const override { return hub_->member_count(); }
+    std::size_t released_count() const override { return hub_->released_count(); }
 
 private:
     std::shared_ptr<Listener> listener_;
@@ -50,35 +53,57 @@ error_code bind_listener(tcp::acceptor& acceptor, std::uint16_t port) {
     return {};
 }
 
-void run_server_task(asio::any_io_executor runtime, std::shared_ptr<SharedServerState> state, std::uint16_t port,
-                     AppHandle app, BindObserver observer) {
-    const std::string address = "0.0.0.0:" + std::to_string(port);
+void run_server_task(asio::any_io_executor runtime, std::shared_ptr<SharedServerState> state, ServerId id,
+                     std::uint16_t port, AppHandle app, BindObserver observer) {
     tcp::acceptor acceptor(asio::make_strand(runtime));
     if (error_code ec = bind_listener(acceptor, port)) {
-        log_error(app, "Ошибка запуска сервера: " + ec.message());
+        auto settled = state->end_start(id, port, nullptr);
+        log_error(app, bind_failure_text(ec, port));
         if (observer) observer(ec);
+        for (auto& stop_done : settled.waiting_stops)
+            if (stop_done) stop_done();
         return;
     }
     error_code ignored;
     const tcp::endpoint bound = acceptor.local_endpoint(ignored);
 
-    log_info(app, "WebSocket сервер запущен на " + address);
-    const ServerId id = state->new_server_id();
     auto hub = std::make_shared<Hub>(id, state, app);
     auto listener = std::make_shared<Listener>(std::move(acceptor), runtime, hub);
-    state->mark_running(id, port, std::make_shared<ChatServer>(listener, hub));
+    auto server = std::make_shared<ChatServer>(listener, hub);
+    auto settled = state->end_start(id, bound.port(), server);
+    if (!settled.running) {
+        // A stop came while this task was binding: it answers once the port
+        // is free again.
+        server->stop([waiting = std::move(settled.waiting_stops)] {
+            for (const auto& stop_done : waiting)
+                if (stop_done) stop_done();
+        });
+        if (observer) observer(error_code(asio::error::operation_aborted));
+        return;
+    }
+    log_info(app, "WebSocket сервер запущен на 0.0.0.0:" + std::to_string(bound.port()));
     if (observer) observer(bound);
     listener->run();
 }
 
 }  // namespace
 
+void start_chat_server(asio::any_io_executor runtime, std::shared_ptr<SharedServerState> state, ServerId id,
+                       std::uint16_t port, AppHandle app, BindObserver observer) {
+    asio::post(runtime, [runtime, state = std::move(state), id, port, app = std::move(app),
+                         observer = std::move(observer)]() mutable {
+        run_server_task(std::move(runtime), std::move(state), id, port, std::move(app), std::move(observer));
+    });
+}
+
 void start_chat_server(asio::any_io_executor runtime, std::shared_ptr<SharedServerState> state, std::uint16_t port,
                        AppHandle app, BindObserver observer) {
-    asio::post(runtime, [runtime, state = std::move(state), port, app = std::move(app),
-                         observer = std::move(observer)]() mutable {
-        run_server_task(std::move(runtime), std::move(state), port, std::move(app), std::move(observer));
-    });
+    const auto id = state->begin_start(false);
+    if (!id) {
+        if (observer) observer(error_code(asio::error::operation_aborted));
+        return;
+    }
+    start_chat_server(std::move(runtime), std::move(state), *id, port, std::move(app), std::move(observer));
 }
 
 }  // namespace vortak::chat

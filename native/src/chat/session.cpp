@@ -94,7 +94,7 @@ private:
         const auto& req = request_->get();
         if (auto field = req.find(http::field::origin); field != req.end()) {
             const std::string_view origin = field->value();
-            if (!hub_->state().origins().accepts(origin)) return refuse("origin not allowed: " + std::string(origin));
+            if (!hub_->state().origins().accepts(origin)) return refuse("origin not allowed: " + clip_for_log(origin));
         }
 
         ws_.read_message_max(kMaxMessageBytes);
@@ -201,7 +201,9 @@ private:
         if (!chat) return;
         // A client speaks only under the name it greeted with.
         chat->author = name_;
-        log_info(hub_->app(), "Сообщение от " + chat->author + ": " + chat->text);
+        // Who said what stays private unless the host asked for it.
+        if (hub_->state().logs_messages())
+            log_info(hub_->app(), "Сообщение от " + clip_for_log(chat->author) + ": " + clip_for_log(chat->text));
         relay_message(*hub_, this, *message);
     }
 
@@ -220,7 +222,7 @@ private:
         if (!hub_->state().enter_roster(hub_->id(), key_, ClientInfo{std::string(text), peer_})) return;
         name_ = text;
         hub_->mark_named(this);
-        log_info(hub_->app(), "Подключился: " + name_ + " (" + key_ + ")");
+        log_info(hub_->app(), "Подключился: " + clip_for_log(name_) + " (" + key_ + ")");
         auto frames = hub_->join_frames(name_);
         if (!frames) {
             hub_->report_budget_exhausted("соединение " + key_ + " закрыто");
@@ -328,7 +330,7 @@ private:
         hub_->leave(this);
         if (!name_.empty()) {
             hub_->state().leave_roster(key_);
-            log_info(hub_->app(), "Отключился: " + name_ + " (" + key_ + ")");
+            log_info(hub_->app(), "Отключился: " + clip_for_log(name_) + " (" + key_ + ")");
             relay_message(*hub_, this, UserLeft{name_, hub_->state().user_names()});
         }
         error_code ignored;

@@ -2,21 +2,18 @@
 // same server the desktop program starts with start_server, logs to the
 // console and stops on SIGINT or SIGTERM.
 
-#include "chat/commands.hpp"
+#include "chat/chat_service.hpp"
 #include "chat/descriptor_limit.hpp"
-#include "chat/log.hpp"
 #include "chat/server.hpp"
-#include "chat/server_state.hpp"
 #include "chatd/options.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
-#include <boost/asio/thread_pool.hpp>
 
-#include <algorithm>
 #include <future>
 #include <iostream>
-#include <thread>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,10 +38,11 @@ int main(int argc, char** argv) {
     // An always-on host may hold thousands of connections, one descriptor each.
     vortak::chat::raise_descriptor_limit();
 
-    asio::thread_pool runtime(std::max(2u, std::thread::hardware_concurrency()));
-    auto state = vortak::make_server_state(parsed.options.allowed_origins);
+    // Declared first, so it goes last: its end stops the server and lets the
+    // connections say goodbye with a close frame before the process ends.
+    vortak::chat::ChatService service(
+        {parsed.options.allowed_origins, vortak::chat::ServerLimits{}, parsed.options.log_messages, 0});
     vortak::AppHandle app;  // no window: the console lines are the whole log
-    vortak::chat::CommandContext ctx{runtime.get_executor(), state, app};
 
     // Signals are caught from here on, before the server says it runs.
     asio::io_context signals_loop;
@@ -53,21 +51,13 @@ int main(int argc, char** argv) {
 
     // The same path as the desktop program's start_server, with the bind's
     // outcome observed so that a port in use ends the process with status 1.
+    // The server logs the port it bound, also the one the system chose.
     std::promise<bool> bound;
-    vortak::chat::start_chat_server(ctx.runtime, state, parsed.options.port, app,
+    vortak::chat::start_chat_server(service.executor(), service.state(), parsed.options.port, app,
                                     [&bound](auto result) { bound.set_value(result.has_value()); });
-    if (!bound.get_future().get()) {
-        runtime.join();
-        return 1;
-    }
+    if (!bound.get_future().get()) return 1;
 
     signals_loop.run();
-
-    std::promise<void> stopped;
-    vortak::chat::stop_server(ctx, [&stopped](const vortak::CommandOutcome&) { stopped.set_value(); });
-    stopped.get_future().wait();
-    // Connections say goodbye with a close frame; the pool ends when the last
-    // one is gone (or its grace period ran out).
-    runtime.join();
+    service.shut_down();
     return 0;
 }

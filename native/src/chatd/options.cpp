@@ -22,6 +22,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             r.options.version = true;
             continue;
         }
+        if (arg == "--log-messages") {
+            r.options.log_messages = true;
+            continue;
+        }
         if (arg != "--port" && arg != "--allow-origin") {
             r.error = "unknown argument: " + arg;
             return r;

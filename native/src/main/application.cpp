@@ -2,8 +2,8 @@
 
 #include "assets/asset_table.hpp"
 #include "backup/backup_store.hpp"
+#include "chat/chat_service.hpp"
 #include "chat/descriptor_limit.hpp"
-#include "chat/server_state.hpp"
 #include "config/app_config.hpp"
 #include "main/command_line.hpp"
 #include "main/command_root.hpp"
@@ -304,17 +304,20 @@ int run_application(int argc, char** argv) {
         return outcome.status;
     }
 
-    // The chat service's state comes first: everything after may hold it.
-    const std::shared_ptr<SharedServerState> state = make_server_state();
     // The chat server holds one descriptor per connection.
     chat::raise_descriptor_limit();
+    // The chat service comes first and so goes last: the command pool below,
+    // whose bodies start and stop its servers, is joined before it; its own
+    // end then stops the servers and joins their connections before the
+    // sockets' services go.
+    chat::ChatService chat;
 
     // Command bodies, the chat server and its connections run on this pool;
     // the GTK main loop on this thread owns the window. Declared before
     // everything that posts work to it, so it is joined last.
     boost::asio::thread_pool runtime(worker_count());
     const auto events = std::make_shared<shell::PageEventSink>();
-    const CommandRegistry registry = assemble_commands(runtime.get_executor(), state, AppHandle(events), store);
+    const CommandRegistry registry = assemble_commands(runtime.get_executor(), chat, AppHandle(events), store);
 
     // The window, its bridge and web runtime go before the registry and the
     // pool. GTK gets no command line: its own options are not offered.

@@ -15,12 +15,15 @@ namespace store {
 class StoreService;
 }
 
-class SharedServerState;
+namespace chat {
+class ChatService;
+}
 
-// The registry of the desktop program: bodies run on `runtime`, events go to
-// `app`. The store's commands use `store`, the one service the command line
-// shares; without one they open the default store file.
-CommandRegistry assemble_commands(boost::asio::any_io_executor runtime, std::shared_ptr<SharedServerState> chat_state,
-                                  AppHandle app, std::shared_ptr<store::StoreService> store = {});
+// The registry of the desktop program: bodies run on `runtime`, the chat's
+// servers on `chat`'s own pool, events go to `app`. `chat` must outlive
+// `runtime`'s work. The store's commands use `store`, the one service the
+// command line shares; without one they open the default store file.
+CommandRegistry assemble_commands(boost::asio::any_io_executor runtime, chat::ChatService& chat, AppHandle app,
+                                  std::shared_ptr<store::StoreService> store = {});
 
 }  // namespace vortak

@@ -13,13 +13,34 @@
 namespace vortak::shell {
 
 void PageEventSink::emit(std::string_view event, std::string payload_json) noexcept {
+    const std::size_t bytes = event.size() + payload_json.size();
+    if (!reserve(bytes)) return;
     try {
-        run_on_main_loop([weak = weak_from_this(), event = std::string(event), payload = std::move(payload_json)] {
-            if (auto self = weak.lock()) self->deliver(event, payload);
-        });
+        run_on_main_loop(
+            [weak = weak_from_this(), bytes, event = std::string(event), payload = std::move(payload_json)] {
+                if (auto self = weak.lock()) {
+                    self->release(bytes);
+                    self->deliver(event, payload);
+                }
+            });
     } catch (const std::exception&) {
         // Out of memory: an event may be lost, the caller must not fail.
+        release(bytes);
     }
+}
+
+bool PageEventSink::reserve(std::size_t bytes) noexcept {
+    std::lock_guard guard(queue_mutex_);
+    if (queued_events_ >= kMaxQueuedEvents || queued_bytes_ + bytes > kMaxQueuedBytes) return false;
+    ++queued_events_;
+    queued_bytes_ += bytes;
+    return true;
+}
+
+void PageEventSink::release(std::size_t bytes) noexcept {
+    std::lock_guard guard(queue_mutex_);
+    --queued_events_;
+    queued_bytes_ -= bytes;
 }
 
 void PageEventSink::deliver(const std::string& event, const std::string& payload_json) const {

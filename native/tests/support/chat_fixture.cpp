@@ -17,7 +17,8 @@ namespace vortak::test {
 
 namespace asio = boost::asio;
 
-ChatFixture::ChatFixture(chat::ServerLimits limits) : state_(make_server_state({}, limits)) {}
+ChatFixture::ChatFixture(chat::ServerLimits limits, bool log_messages)
+    : state_(make_server_state({}, limits, log_messages)) {}
 
 ChatFixture::~ChatFixture() {
     stop();
@@ -63,6 +64,10 @@ bool ChatFixture::wait_until(const std::function<bool()>& condition, std::chrono
 
 bool ChatFixture::wait_connections(std::size_t n, std::chrono::milliseconds timeout) {
     return wait_until([&] { return state_->connection_count() == n; }, timeout);
+}
+
+bool ChatFixture::wait_released(std::size_t n, std::chrono::milliseconds timeout) {
+    return wait_until([&] { return state_->released_count() >= n; }, timeout);
 }
 
 bool ChatFixture::wait_roster_size(std::size_t n, std::chrono::milliseconds timeout) {

@@ -21,8 +21,9 @@ namespace vortak::test {
 
 class ChatFixture : public ::testing::Test {
 protected:
-    // A server state with `limits` (the defaults unless a test needs small ones).
-    explicit ChatFixture(chat::ServerLimits limits = {});
+    // A server state with `limits` (the defaults unless a test needs small
+    // ones); `log_messages` false keeps chat lines out of the log.
+    explicit ChatFixture(chat::ServerLimits limits = {}, bool log_messages = true);
     ~ChatFixture() override;
 
     // Starts a server on `port` through the server task and waits for the
@@ -40,7 +41,12 @@ protected:
     // Waits until `condition` holds; false when it did not within `timeout`.
     static bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
     // Waits until the running server holds `n` connections, greeted or not.
+    // A connection the client has just made may not be accepted yet: where
+    // a count must include it, wait for it to be let go with wait_released.
     bool wait_connections(std::size_t n, std::chrono::milliseconds timeout = 5s);
+    // Waits until the running server has let go of `n` accepted connections
+    // since it started (ended, or refused at once).
+    bool wait_released(std::size_t n, std::chrono::milliseconds timeout = 10s);
 
     // Waits until the roster holds `n` entries.
     bool wait_roster_size(std::size_t n, std::chrono::milliseconds timeout = 5s);

@@ -36,8 +36,12 @@ function merged(task: Task, changes: TaskChanges): Task {
   return next
 }
 
-/** Records made within one millisecond differ only in their random part, which can repeat; a repeat is drawn again. */
-function withNewIds(list: readonly TaskFields[]): Task[] {
+/**
+ * Tasks made of records, each with a new id and this moment as its creation.
+ * Ids made within one millisecond differ only in their random part, which can
+ * repeat; a repeat is drawn again.
+ */
+export function tasksFromFields(list: readonly TaskFields[]): Task[] {
   const now = Date.now()
   const createdAt = new Date(now).toISOString()
   const ids = new Set<string>()
@@ -99,7 +103,7 @@ export function useTaskStore(report?: SaveReport): TaskStore {
 
   const addTasks = useCallback(
     (list: readonly TaskFields[]): Task[] => {
-      const added = withNewIds(list)
+      const added = tasksFromFields(list)
       if (added.length > 0)
         show(
           [...latest.current, ...added],
@@ -112,7 +116,7 @@ export function useTaskStore(report?: SaveReport): TaskStore {
 
   const importTasks = useCallback(
     async (list: readonly TaskFields[], values: Readonly<Record<string, string>> = {}): Promise<Task[]> => {
-      const added = withNewIds(list)
+      const added = tasksFromFields(list)
       const ops: StoreOp[] = added.map((task) => ({ op: 'put_task', task }))
       for (const [key, value] of Object.entries(values)) ops.push({ op: 'set', key, value })
       await layer.commit(ops, [...latest.current, ...added])
@@ -155,7 +159,9 @@ export function useTaskStore(report?: SaveReport): TaskStore {
       const list = latest.current
       const at = list.findIndex((t) => t.id === id)
       if (at < 0) return
-      show([...list.slice(0, at), ...list.slice(at + 1)], [{ op: 'delete_task', id }])
+      const next = list.slice()
+      next.splice(at, 1)
+      show(next, [{ op: 'delete_task', id }])
     },
     [show],
   )

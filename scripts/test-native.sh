@@ -3,8 +3,9 @@
 # sources, then a plain build, AddressSanitizer with UndefinedBehaviorSanitizer,
 # ThreadSanitizer, and the libFuzzer targets, each in its own tree of
 # native/CMakePresets.json (build/plain, build/asan, build/tsan, build/fuzz;
-# warnings are errors in the first three). The desktop shell is left out here
-# (it needs WebKitGTK and a display; scripts/test-app.sh covers it).
+# warnings are errors in the first three). The asan tree also builds the
+# desktop program (it embeds the document: dist/ must be there), which
+# scripts/test-app.sh then drives in a real window.
 #
 # The TSan preset defines BOOST_ASIO_DISABLE_STD_ATOMIC: Asio's reference counts
 # (for instance of the strand that an any_io_executor holds) drop with a
@@ -20,6 +21,8 @@ jobs="${VORTAK_BUILD_JOBS:-2}"
 echo "== native: format and layers"
 bash scripts/check-format.sh
 bash scripts/check-layers.sh
+
+[[ -n ${VORTAK_DOCUMENT_BUILT:-} ]] || npm run build
 
 cd native
 for preset in plain asan tsan; do

@@ -1,7 +1,7 @@
 // Starts the desktop program under WebKitWebDriver on the display that
 // scripts/test-app.sh set up, and tears everything down again.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { createWriteStream, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -23,6 +23,42 @@ export async function freePort() {
   await new Promise((resolve) => server.close(resolve));
   return port;
 }
+
+// scripts/test-app.sh runs a sanitizer build of the program: each launch gets
+// its own folder for the sanitizers' reports (log_path), kept under the
+// artifacts when anything was written there, read when the launch closes.
+const sanitizerRoot = join(process.env.VORTAK_ARTIFACTS ?? tmpdir(), 'sanitizer');
+
+function sanitizerEnv(dir) {
+  const withLog = (options) => [options, `log_path=${join(dir, 'report')}`].filter(Boolean).join(':');
+  return {
+    ASAN_OPTIONS: withLog(process.env.ASAN_OPTIONS),
+    UBSAN_OPTIONS: withLog(process.env.UBSAN_OPTIONS),
+  };
+}
+
+// A sanitizer's report as it starts a line: ASan's and LSan's "==PID==ERROR:",
+// UBSan's "file:line:col: runtime error:" (UBSan in an ASan build writes to
+// stderr whatever log_path says), and every sanitizer's closing summary.
+const kReportLine = /^==\d+==ERROR: |: runtime error: |^SUMMARY: \w+Sanitizer/m;
+
+// The reports the program's sanitizers wrote in `dir`: the files named by
+// log_path (report.<pid>) and the launch's stderr when it holds a report;
+// each as { file, text }.
+export function sanitizerReports(dir) {
+  let names;
+  try {
+    names = readdirSync(dir);
+  } catch {
+    return [];
+  }
+  return names
+    .map((name) => ({ name, file: join(dir, name), text: readFileSync(join(dir, name), 'utf8') }))
+    .filter((r) => (r.name.startsWith('report') ? r.text.trim() !== '' : kReportLine.test(r.text)))
+    .map(({ file, text }) => ({ file, text }));
+}
+
+export class SanitizerReport extends Error {}
 
 export function makeDataHome() {
   return mkdtempSync(join(tmpdir(), 'vortak-app-data-'));
@@ -48,10 +84,28 @@ export async function launch({ dataHome } = {}) {
   const ownData = !dataHome;
   const home = dataHome ?? makeDataHome();
   const port = await freePort();
+  mkdirSync(sanitizerRoot, { recursive: true });
+  const sanitizerDir = mkdtempSync(join(sanitizerRoot, 'launch-'));
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=local'], {
-    env: { ...process.env, HOME: home, XDG_DATA_HOME: home, XDG_CACHE_HOME: join(home, 'cache') },
-    stdio: ['ignore', 'ignore', 'inherit'],
+    env: {
+      ...process.env,
+      ...sanitizerEnv(sanitizerDir),
+      HOME: home,
+      XDG_DATA_HOME: home,
+      XDG_CACHE_HOME: join(home, 'cache'),
+    },
+    stdio: ['ignore', 'ignore', 'pipe'],
   });
+  // The driver's stderr is the program's: shown as before, and kept for the
+  // check at close.
+  const stderrFile = createWriteStream(join(sanitizerDir, 'stderr'));
+  driver.stderr.on('data', (chunk) => {
+    process.stderr.write(chunk);
+    stderrFile.write(chunk);
+  });
+  const stderrDone = new Promise((resolve) => driver.stderr.on('close', resolve)).then(
+    () => new Promise((resolve) => stderrFile.end(resolve)),
+  );
   const url = `http://127.0.0.1:${port}`;
   let session;
   try {
@@ -67,6 +121,7 @@ export async function launch({ dataHome } = {}) {
   const app = {
     session,
     dataHome: home,
+    sanitizerDir,
     driverPid: driver.pid,
     // The program is the driver's child; WebKit's helpers are the program's.
     programPid: descendants(driver.pid)[0],
@@ -84,7 +139,17 @@ export async function launch({ dataHome } = {}) {
       }
       driver.kill('SIGTERM');
       const killed = await reap(tree);
+      await Promise.race([stderrDone, sleep(5000)]);
       if (!keepData) rmSync(home, { recursive: true, force: true });
+      // A sanitizer report fails the test that launched the program, whatever
+      // else it checked; the report stays under the artifacts.
+      const reports = sanitizerReports(sanitizerDir);
+      if (reports.length) {
+        throw new SanitizerReport(
+          `the program wrote a sanitizer report:\n${reports.map((r) => `${r.file}:\n${r.text.slice(0, 6000)}`).join('\n')}`,
+        );
+      }
+      rmSync(sanitizerDir, { recursive: true, force: true });
       return killed;
     },
   };

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -126,11 +126,18 @@ TEST(StoreTaskId, IdsAreMadeAsThePageMakesThem) {
     };
     for (const auto& c : cases) EXPECT_EQ(new_task_id(c.now, c.random), c.id);
     auto source = task_id_source();
-    const std::regex shape("[0-9a-z]+_[0-9a-z]{0,5}");
+    // [0-9a-z]+_[0-9a-z]{0,5}
+    auto shaped = [](const std::string& id) {
+        auto cut = id.find('_');
+        auto base36 = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); };
+        return cut != std::string::npos && cut > 0 && id.size() - cut - 1 <= 5 &&
+               std::all_of(id.begin(), id.begin() + static_cast<std::ptrdiff_t>(cut), base36) &&
+               std::all_of(id.begin() + static_cast<std::ptrdiff_t>(cut) + 1, id.end(), base36);
+    };
     std::set<std::string> seen;
     for (int i = 0; i < 1000; ++i) {
         auto id = source();
-        EXPECT_TRUE(std::regex_match(id, shape)) << id;
+        EXPECT_TRUE(shaped(id)) << id;
         seen.insert(id);
     }
     EXPECT_GT(seen.size(), 990u);

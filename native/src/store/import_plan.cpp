@@ -1,5 +1,6 @@
 #include "store/import_plan.hpp"
 
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
@@ -196,7 +197,10 @@ std::optional<ImportPlan> plan_import(std::string_view text) {
     boost::system::error_code ec;
     boost::json::parse_options options;
     options.max_depth = 128;
-    auto data = boost::json::parse(text, ec, {}, options);
+    // The parsed text is read once and dropped: one arena for all of it
+    // instead of an allocation per member. What the plan keeps is copied out.
+    boost::json::monotonic_resource arena;
+    auto data = boost::json::parse(text, ec, &arena, options);
     if (ec || data.is_null()) return std::nullopt;
     ImportPlan plan;
     const auto* record = data.if_object();

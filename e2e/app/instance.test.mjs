@@ -125,9 +125,7 @@ describe('one program per store', { timeout: 180000 }, () => {
       assert.deepEqual(payload(readFileSync(join(cwd, 'out.json'), 'utf8')), payload(dialogText));
     });
 
-    test('is the same text byte for byte', {
-      todo: "a task's members come back from the store in another order: WebKit's script messages do not keep an object's member order, both ways",
-    }, async () => {
+    test('is the same text byte for byte', async () => {
       const printed = await run(['export'], { env, cwd });
       assert.equal(printed.status, 0, printed.err);
       assert.equal(withoutTime(printed.out), withoutTime(dialogText));
@@ -221,9 +219,13 @@ describe('one program per store', { timeout: 180000 }, () => {
       assert.equal((await windowsTitled(kTitle)).length, 1);
       assert.ok(isAlive(first.pid), Buffer.concat(firstErr).toString());
 
-      // The lock goes with its holder, however it ends.
+      // The lock goes with its holder, however it ends. Its last thread lets
+      // go of the lock only when the whole process is gone: a leader already
+      // shown as a zombie may still have threads ending on a busy machine,
+      // so wait until the process can be reaped.
+      const exited = new Promise((resolve) => first.once('exit', resolve));
       first.kill('SIGKILL');
-      await until(() => !isAlive(first.pid), { what: 'the first program gone' });
+      await exited;
       const after = await run(['export'], { env });
       assert.equal(after.status, 0, after.err);
       assert.ok(Array.isArray(JSON.parse(after.out).tasks), after.out);

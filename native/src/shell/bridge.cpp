@@ -69,7 +69,7 @@ public:
         // The window may have closed while the command ran: nobody to tell.
         if (view_.lock()) {
             const std::string text = encode_answer(outcome);
-            auto value = adopt(jsc_value_new_from_json(entry.js.get(), text.c_str()));
+            auto value = adopt(jsc_value_new_string(entry.js.get(), text.c_str()));
             if (value)
                 webkit_script_message_reply_return_value(entry.reply, value.get());
             else
@@ -120,7 +120,8 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKit
         return TRUE;
     }
 
-    std::unique_ptr<char, GFreeDeleter> text(jsc_value_to_json(message, 0));
+    // The injected script sends JSON text (it keeps the members' order).
+    std::unique_ptr<char, GFreeDeleter> text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
     boost::system::error_code ec;
     const json::value parsed = text ? json::parse(text.get(), ec) : json::value();
     const std::optional<CommandOutcome> outcome =

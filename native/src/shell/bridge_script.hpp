@@ -34,17 +34,26 @@ inline constexpr std::string_view kBridgeScript = R"JS((function () {
     return String(reason);
   }
 
+  // Messages and answers cross as JSON text: WebKit's own conversion of an
+  // object between the processes does not keep the order of its members, and
+  // a task is stored and exported in the order the page gave it.
   // Every answer is { ok: true, value } or { ok: false, error }; a failed
   // postMessage itself rejects with an Error. The page sees plain values and
   // plain-string rejections only.
   function send(message) {
     var sent;
     try {
-      sent = channel.postMessage(message);
+      sent = channel.postMessage(JSON.stringify(message));
     } catch (e) {
       return Promise.reject(errorText(e));
     }
-    return sent.then(function (answer) {
+    return sent.then(function (text) {
+      var answer;
+      try {
+        answer = JSON.parse(text);
+      } catch (e) {
+        throw errorText(e);
+      }
       if (answer && answer.ok === true) return answer.value;
       throw answer && typeof answer.error === 'string' ? answer.error : errorText(answer);
     }, function (reason) {

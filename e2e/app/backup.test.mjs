@@ -124,10 +124,17 @@ describe('undo and backups in the program window', { timeout: 240000 }, () => {
       await pageAfterBoot(session);
       await session.execute('window.__confirms = []; window.confirm = (t) => { window.__confirms.push(String(t)); return true; }; return null;');
       await clickInPage(session, 'button[title="Экспорт/Импорт данных"]');
-      await until(() => exists(session, '#modal-export .backup-entry'), { timeoutMs: 10000, what: 'the list of backups' });
-      const firstEntry = await session.execute('return document.querySelector("#modal-export .backup-entry").textContent;');
-      assert.match(firstEntry, /2 задачи/);
-      await click(session, '#modal-export .backup-entry');
+      // This start has backed up the one-task list too: the edited list's copy is the one with two tasks.
+      await until(
+        () =>
+          session.execute(`
+            const entry = [...document.querySelectorAll('#modal-export .backup-entry')].find((e) => /2 задачи/.test(e.textContent));
+            if (!entry) return false;
+            entry.setAttribute('data-chosen', '');
+            return true;`),
+        { timeoutMs: 10000, what: 'the backup of the edited list in the dialog' },
+      );
+      await click(session, '#modal-export .backup-entry[data-chosen]');
       await until(() => session.execute('return !document.getElementById("modal-export");'), { what: 'the restore to close the dialog' });
       assert.deepEqual(await session.execute('return window.__confirms;'), ['Восстановить копию? Текущий список задач будет заменён ею.']);
       // The store holds the backup's tasks and nothing else; everything but ids and creation times is the backup's.

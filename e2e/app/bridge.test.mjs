@@ -102,7 +102,10 @@ describe('the bridge', { timeout: 120000 }, () => {
     try {
       await app.session.execute('window.__heard.length = 0; return null;');
       const { port } = blocker.address();
-      assert.equal((await invoke(app.session, 'start_server', { port })).ok, true);
+      // The start answers once the bind has failed, with the reason in words.
+      const refused = await invoke(app.session, 'start_server', { port });
+      assert.equal(refused.ok, false);
+      assert.match(refused.reason, /^Ошибка запуска сервера: ./);
       const [line] = await until(async () => {
         const h = await heard(app.session);
         return h.length ? h : null;

@@ -176,7 +176,7 @@ describe("the program's store", { timeout: 300000 }, () => {
       vortak7_columns: '["архив"]',
       vortak7_theme: 'light',
       vortak7_username: 'Оператор',
-      vortak7_chat_messages: JSON.stringify([{ type: 'Chat', user: 'Оператор', text: 'привет', time: '10:00' }]),
+      vortak7_chat_messages: JSON.stringify([{ id: 'msg_1', author: 'Оператор', text: 'привет', timestamp: '2026-01-01T10:00:00.000Z', type: 'message' }]),
       vortak7_tags_unreadable: '["a", ',
     };
     try {

@@ -67,17 +67,22 @@ describe('the window', { timeout: 90000 }, () => {
     const names = await app.session.execute(
       'return Object.keys(window.__NATIVE__.window.getCurrentWindow()).sort();');
     assert.deepEqual(names, ['close', 'maximize', 'minimize', 'startDragging', 'toggleMaximize']);
-    // Going around the bridge object to the message channel does not reach
-    // further operations either.
+    // Going around the bridge object to the message channel (JSON text, as
+    // the bridge sends) does not reach further operations either.
     for (const op of ['setSize', 'setPosition', 'hide', 'setFullscreen']) {
       const answer = await app.session.execute(
-        `return window.webkit.messageHandlers.vortak.postMessage({ kind: 'window', op: arguments[0] })
-           .then((a) => a, (e) => ({ thrown: String(e) }));`,
+        `return window.webkit.messageHandlers.vortak.postMessage(JSON.stringify({ kind: 'window', op: arguments[0] }))
+           .then((a) => JSON.parse(a), (e) => ({ thrown: String(e) }));`,
         op,
       );
       assert.equal(answer.ok, false, `${op} must be refused`);
       assert.equal(typeof answer.error, 'string');
     }
+    const object = await app.session.execute(
+      `return window.webkit.messageHandlers.vortak.postMessage({ kind: 'window', op: 'maximize' })
+         .then((a) => JSON.parse(a), (e) => ({ thrown: String(e) }));`,
+    );
+    assert.equal(object.ok, false, 'a message that is not JSON text is refused');
     const { width, height } = await geometry(id);
     assert.deepEqual([width, height], [1600, 900]);
   });

@@ -140,14 +140,31 @@ std::optional<SqliteError> TaskTable::each(const std::function<void(std::string_
     return std::nullopt;
 }
 
-std::optional<SqliteError> TaskTable::set_value(std::string_view key, std::string_view value) {
+// The kv and meta tables share one shape: a text value under a text key.
+std::optional<SqliteError> TaskTable::upsert(const char* sql, std::string_view key, std::string_view value) {
     std::optional<SqliteError> error;
-    auto* st = statement(
-        "INSERT INTO kv(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value", error);
+    auto* st = statement(sql, error);
     if (!st) return error;
     st->bind(1, key).bind(2, value);
     if (!st->run()) return failure(*st);
     return std::nullopt;
+}
+
+std::optional<SqliteError> TaskTable::read_one(const char* sql, std::string_view key, std::optional<std::string>& out) {
+    std::optional<SqliteError> error;
+    auto* st = statement(sql, error);
+    if (!st) return error;
+    st->bind(1, key);
+    out.reset();
+    if (st->step()) out = std::string(st->text(0));
+    if (st->error()) return failure(*st);
+    st->reset();
+    return std::nullopt;
+}
+
+std::optional<SqliteError> TaskTable::set_value(std::string_view key, std::string_view value) {
+    return upsert("INSERT INTO kv(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value", key,
+                  value);
 }
 
 std::optional<SqliteError> TaskTable::remove_value(std::string_view key) {
@@ -160,15 +177,7 @@ std::optional<SqliteError> TaskTable::remove_value(std::string_view key) {
 }
 
 std::optional<SqliteError> TaskTable::value(std::string_view key, std::optional<std::string>& out) {
-    std::optional<SqliteError> error;
-    auto* st = statement("SELECT value FROM kv WHERE key = ?", error);
-    if (!st) return error;
-    st->bind(1, key);
-    out.reset();
-    if (st->step()) out = std::string(st->text(0));
-    if (st->error()) return failure(*st);
-    st->reset();
-    return std::nullopt;
+    return read_one("SELECT value FROM kv WHERE key = ?", key, out);
 }
 
 std::optional<SqliteError> TaskTable::each_value(const std::function<void(std::string_view, std::string_view)>& row) {
@@ -182,25 +191,12 @@ std::optional<SqliteError> TaskTable::each_value(const std::function<void(std::s
 }
 
 std::optional<SqliteError> TaskTable::set_meta(std::string_view key, std::string_view value) {
-    std::optional<SqliteError> error;
-    auto* st = statement(
-        "INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value", error);
-    if (!st) return error;
-    st->bind(1, key).bind(2, value);
-    if (!st->run()) return failure(*st);
-    return std::nullopt;
+    return upsert("INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                  key, value);
 }
 
 std::optional<SqliteError> TaskTable::meta(std::string_view key, std::optional<std::string>& out) {
-    std::optional<SqliteError> error;
-    auto* st = statement("SELECT value FROM meta WHERE key = ?", error);
-    if (!st) return error;
-    st->bind(1, key);
-    out.reset();
-    if (st->step()) out = std::string(st->text(0));
-    if (st->error()) return failure(*st);
-    st->reset();
-    return std::nullopt;
+    return read_one("SELECT value FROM meta WHERE key = ?", key, out);
 }
 
 }  // namespace vortak::store

@@ -48,6 +48,8 @@ private:
     std::optional<SqliteError> renumber();
     std::optional<SqliteError> insert(std::string_view id, double place, std::string_view body);
     Statement* statement(const char* sql, std::optional<SqliteError>& error);
+    std::optional<SqliteError> upsert(const char* sql, std::string_view key, std::string_view value);
+    std::optional<SqliteError> read_one(const char* sql, std::string_view key, std::optional<std::string>& out);
 
     Database& db_;
     // The last place known in this transaction, so a long run of appends

@@ -36,6 +36,9 @@ function open(backups: BackupSource) {
 
 const textArea = () => screen.getByPlaceholderText('Или вставьте JSON данные сюда...') as HTMLTextAreaElement
 
+/** The area gets the export's text a frame or two after the dialog is drawn. */
+const areaFilled = () => waitFor(() => expect(textArea().value).toBe('{"tasks": []}'))
+
 beforeEach(() => {
   vi.spyOn(window, 'alert').mockImplementation(() => undefined)
 })
@@ -60,6 +63,7 @@ describe('backups in the export dialog', () => {
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(answer)
     const backups = source()
     const props = open(backups)
+    await areaFilled()
     await user.click(await screen.findByText('22 задачи'))
     expect(confirm).toHaveBeenCalledWith(RESTORE_CONFIRM)
     if (restored) await waitFor(() => expect(props.onRestore).toHaveBeenCalledWith(backupText('from older')))
@@ -97,6 +101,7 @@ describe('backups in the export dialog', () => {
     const user = userEvent.setup()
     vi.spyOn(window, 'confirm').mockReturnValue(true)
     open(source({ read: () => Promise.reject('Резервная копия не найдена') }))
+    await areaFilled()
     await user.click(await screen.findByText('1 задача'))
     expect(await screen.findByRole('alert')).toHaveTextContent('Резервная копия не найдена')
     expect(textArea().value).toBe('{"tasks": []}')

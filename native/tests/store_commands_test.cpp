@@ -11,9 +11,11 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <future>
 #include <string>
 #include <vector>
@@ -132,6 +134,63 @@ TEST_F(StoreCommands, ValuesAreSetAndRemoved) {
     ASSERT_TRUE(apply({json::object{{"op", "set"}, {"key", "vortak7_theme"}, {"value", "dark"}},
                        json::object{{"op", "set"}, {"key", "vortak7_username"}, {"value", nullptr}}}));
     EXPECT_EQ(opened().at("values"), (json::object{{"vortak7_theme", "dark"}}));
+}
+
+TEST_F(StoreCommands, AListValueGrowsByAppendsKeepsItsLastItemsAndIsReadWhole) {
+    const std::string key = "vortak7_chat_messages";
+    auto line = [](int i) {
+        return json::object{{"id", "m" + std::to_string(i)}, {"text", "строка " + std::to_string(i)}};
+    };
+    auto append = [&](json::array items, std::int64_t keep) {
+        return json::object{{"op", "append"}, {"key", key}, {"items", std::move(items)}, {"keep", keep}};
+    };
+    auto stored = [&]() -> std::string {
+        auto values = opened().at("values").as_object();
+        return values.contains(key) ? std::string(values.at(key).as_string()) : "(нет)";
+    };
+    auto text_of = [&](std::initializer_list<int> ids) {
+        json::array a;
+        for (int i : ids) a.push_back(line(i));
+        return js_stringify(a, 0);
+    };
+
+    // The page's first write is the whole list; appends then go on from it.
+    ASSERT_TRUE(apply({json::object{{"op", "set"}, {"key", key}, {"value", text_of({1, 2})}}}));
+    ASSERT_TRUE(apply({append({line(3)}, 10), append({line(4), line(5)}, 10)}));
+    EXPECT_EQ(stored(), text_of({1, 2, 3, 4, 5}));
+    // The bound: only the last `keep` stay.
+    ASSERT_TRUE(apply({append({line(6)}, 3)}));
+    EXPECT_EQ(stored(), text_of({4, 5, 6}));
+    // Read back after the program's restart.
+    service_ = std::make_shared<StoreService>(options());
+    CommandRegistry fresh{pool_.get_executor()};
+    fresh.add(command_table(pool_.get_executor(), service_, AppHandle(sink_)));
+    std::promise<CommandOutcome> answer;
+    fresh.invoke("store_open", json::object{}, [&](CommandOutcome o) { answer.set_value(std::move(o)); });
+    auto reopened = answer.get_future().get();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->at("values").at(key).as_string(), text_of({4, 5, 6}));
+
+    // A set replaces the list whole, a clear removes it, and a value that is
+    // not a list is replaced by the first append.
+    ASSERT_TRUE(apply({json::object{{"op", "set"}, {"key", key}, {"value", "[]"}}, append({line(7)}, 5)}));
+    EXPECT_EQ(stored(), text_of({7}));
+    ASSERT_TRUE(apply({json::object{{"op", "set"}, {"key", key}, {"value", nullptr}}}));
+    EXPECT_EQ(stored(), "(нет)");
+    ASSERT_TRUE(apply({json::object{{"op", "set"}, {"key", key}, {"value", "{не список"}}, append({line(8)}, 5)}));
+    EXPECT_EQ(stored(), text_of({8}));
+    ASSERT_TRUE(apply({append({line(9)}, 0)}));
+    EXPECT_EQ(stored(), "(нет)");
+
+    // Malformed appends refuse the whole call.
+    const json::object bad[] = {
+        {{"op", "append"}, {"key", key}, {"items", "строка"}, {"keep", 5}},
+        {{"op", "append"}, {"key", key}, {"items", json::array{line(1)}}, {"keep", -1}},
+        {{"op", "append"}, {"key", key}, {"items", json::array{line(1)}}, {"keep", 2.5}},
+        {{"op", "append"}, {"items", json::array{line(1)}}, {"keep", 5}},
+    };
+    for (const auto& op : bad) EXPECT_FALSE(apply({append({line(10)}, 5), op})) << json::serialize(op);
+    EXPECT_EQ(stored(), "(нет)");
 }
 
 TEST_F(StoreCommands, ARefusedOperationRefusesTheWholeCall) {

@@ -1,5 +1,6 @@
 // The store after the worst: a program killed in the middle of a change, a
-// file found damaged at start, a store that cannot be opened at all.
+// file found damaged at start, a disk that refuses writes, a store that
+// cannot be opened at all.
 
 #include "backup/backup_store.hpp"
 #include "support/store_fixture.hpp"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,6 +173,58 @@ TEST_F(StoreCrash, ADamagedFileIsKeptAsideAndTheStoreRebuiltFromTheNewestBackup)
         EXPECT_FALSE(second->notice);
         EXPECT_EQ(test::quick_check(file), "ok");
     }
+}
+
+// While alive, no file of this process may grow past `bytes`: the kernel
+// refuses the write as a full disk would (a short write, then none).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+TEST_F(StoreCrash, AWriteTheDiskRefusesIsReportedAndLeavesTheStoreWhole) {
+    auto store = make_store();
+    ASSERT_TRUE(store->apply(json::array{json::object{{"op", "put_task"}, {"task", task("a")}},
+                                         json::object{{"op", "put_task"}, {"task", task("b")}}}));
+    const std::string big_title(2 << 20, 'x');
+    {
+        FileSizeLimit limit(512 << 10);
+        ASSERT_TRUE(limit.ok());
+        auto refused = store->apply(json::array{json::object{{"op", "put_task"}, {"task", task("b", "изменена")}},
+                                                json::object{{"op", "put_task"}, {"task", task("c", big_title)}}});
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().text.rfind("Изменения не сохранены: ", 0), 0u) << refused.error().text;
+        // Still refusing, the store reads as it was before the refused change.
+        auto state = store->read_all();
+        ASSERT_TRUE(state) << state.error().text;
+        EXPECT_EQ(ids(*state), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(state->tasks.at(1).at("title"), "задача");
+    }
+    // Space again: the same change goes through, and the file is sound.
+    ASSERT_TRUE(store->apply(json::array{json::object{{"op", "put_task"}, {"task", task("c", big_title)}}}));
+    store.reset();
+    EXPECT_EQ(test::quick_check(options().file), "ok");
+    auto reopened = make_store()->read_all();
+    ASSERT_TRUE(reopened) << reopened.error().text;
+    EXPECT_EQ(ids(*reopened), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(StoreCrash, AStoreThatCannotBeOpenedFailsWithAReasonAndOverwritesNothing) {

@@ -45,6 +45,12 @@ struct MigrationCase {
 
 const MigrationCase kMigrationCases[] = {
     {1, {"table tasks", "index tasks_by_position", "table kv", "table meta"}, "", "SELECT count(*) = 0 FROM tasks"},
+    {2,
+     {"table tasks", "index tasks_by_position", "table kv", "table meta", "table list_items"},
+     "INSERT INTO tasks VALUES('a', 1, '{\"id\":\"a\"}');"
+     "INSERT INTO kv VALUES('vortak7_chat_messages', '[{\"id\":\"m1\"}]')",
+     "SELECT (SELECT body FROM tasks) = '{\"id\":\"a\"}'"
+     " AND (SELECT value FROM kv) = '[{\"id\":\"m1\"}]' AND (SELECT count(*) FROM list_items) = 0"},
 };
 
 TEST_F(StoreSchema, EveryMigrationTakesItsVersionToTheNext) {

@@ -15,6 +15,11 @@ constexpr std::array kMigrations{
               "CREATE INDEX tasks_by_position ON tasks(position);"
               "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
               "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
+    // A value that is a long list (the chat history) as one row per item, so
+    // a line added writes one row instead of the whole list.
+    Migration{1,
+              "CREATE TABLE list_items(key TEXT NOT NULL, seq INTEGER NOT NULL, item TEXT NOT NULL,"
+              " PRIMARY KEY(key, seq)) WITHOUT ROWID;"},
 };
 
 }  // namespace

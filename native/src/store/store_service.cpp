@@ -12,6 +12,7 @@
 #include <boost/json/serialize.hpp>
 #include <boost/throw_exception.hpp>
 
+#include <cstdint>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_set>
@@ -289,7 +290,26 @@ struct StoreService::Impl {
         return {};
     }
 
+    // A value kept whole until now (the page's first write of the list, or a
+    // value moved from local storage) becomes a list first; one that is not a
+    // JSON array is replaced, as the page replaces it.
+    std::optional<SqliteError> append_items(TaskTable& table, std::string_view key, const boost::json::array& items,
+                                            std::int64_t keep) {
+        std::optional<std::string> whole;
+        if (auto e = table.whole_value(key, whole)) return e;
+        if (whole) {
+            if (auto e = table.remove_value(key)) return e;
+            if (auto earlier = parse_body(*whole); earlier.is_array())
+                for (const auto& item : earlier.get_array())
+                    if (auto e = table.append_item(key, js_stringify(item, 0))) return e;
+        }
+        for (const auto& item : items)
+            if (auto e = table.append_item(key, js_stringify(item, 0))) return e;
+        return table.keep_last_items(key, keep);
+    }
+
     std::optional<SqliteError> apply_op(TaskTable& table, const boost::json::value& op, std::string& refusal) {
+        boost::system::error_code keep_error;
         const auto* o = op.if_object();
         const auto* kind = o ? o->if_contains("op") : nullptr;
         if (!kind || !kind->is_string()) {
@@ -334,6 +354,17 @@ struct StoreService::Impl {
             }
             if (value->is_null()) return table.remove_value(std::string_view(key->get_string()));
             return table.set_value(std::string_view(key->get_string()), std::string_view(value->get_string()));
+        }
+        if (name == "append") {
+            const auto* key = o->if_contains("key");
+            const auto* items = o->if_contains("items");
+            const auto* keep = o->if_contains("keep");
+            auto kept = keep ? keep->to_number<std::int64_t>(keep_error) : std::int64_t{-1};
+            if (!key || !key->is_string() || !items || !items->is_array() || !keep || keep_error || kept < 0) {
+                refusal = "append: нужны строковый \"key\", массив \"items\" и целое \"keep\" не меньше 0";
+                return std::nullopt;
+            }
+            return append_items(table, key->get_string(), items->get_array(), kept);
         }
         refusal = "неизвестная операция «" + std::string(name) + "»";
         return std::nullopt;

@@ -100,8 +100,15 @@ public:
     // store_open: everything stored.
     StoreResult<StoreState> read_all();
 
-    // store_apply: the ops (see STORE-PROTOCOL.md) in one transaction; the
-    // number of ops committed.
+    // store_apply: the ops in one transaction, all or none; the number
+    // committed. Each is an object named by "op":
+    //   put_task {task, before?}  a task replaced where it stands, or a new
+    //                             one put before `before` (else at the end)
+    //   delete_task {id}
+    //   replace_tasks {tasks}     the whole list, in order
+    //   set {key, value}          a value; null removes it
+    //   append {key, items, keep} a list value grows by `items` and keeps
+    //                             its last `keep`
     StoreResult<std::size_t> apply(const boost::json::value& ops);
 
     // store_move_local: the page's local storage taken over once; false when

@@ -162,22 +162,50 @@ std::optional<SqliteError> TaskTable::read_one(const char* sql, std::string_view
     return std::nullopt;
 }
 
-std::optional<SqliteError> TaskTable::set_value(std::string_view key, std::string_view value) {
-    return upsert("INSERT INTO kv(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value", key,
-                  value);
-}
-
-std::optional<SqliteError> TaskTable::remove_value(std::string_view key) {
+std::optional<SqliteError> TaskTable::run_for_key(const char* sql, std::string_view key) {
     std::optional<SqliteError> error;
-    auto* st = statement("DELETE FROM kv WHERE key = ?", error);
+    auto* st = statement(sql, error);
     if (!st) return error;
     st->bind(1, key);
     if (!st->run()) return failure(*st);
     return std::nullopt;
 }
 
-std::optional<SqliteError> TaskTable::value(std::string_view key, std::optional<std::string>& out) {
+std::optional<SqliteError> TaskTable::set_value(std::string_view key, std::string_view value) {
+    if (auto e = run_for_key("DELETE FROM list_items WHERE key = ?", key)) return e;
+    return upsert("INSERT INTO kv(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value", key,
+                  value);
+}
+
+std::optional<SqliteError> TaskTable::remove_value(std::string_view key) {
+    if (auto e = run_for_key("DELETE FROM list_items WHERE key = ?", key)) return e;
+    return run_for_key("DELETE FROM kv WHERE key = ?", key);
+}
+
+std::optional<SqliteError> TaskTable::whole_value(std::string_view key, std::optional<std::string>& out) {
     return read_one("SELECT value FROM kv WHERE key = ?", key, out);
+}
+
+std::optional<SqliteError> TaskTable::list_text(std::string_view key, std::optional<std::string>& out) {
+    std::optional<SqliteError> error;
+    auto* st = statement("SELECT item FROM list_items WHERE key = ? ORDER BY seq", error);
+    if (!st) return error;
+    st->bind(1, key);
+    out.reset();
+    while (st->step()) {
+        out = out ? *out + "," : "[";
+        *out += st->text(0);
+    }
+    if (st->error()) return failure(*st);
+    st->reset();
+    if (out) *out += "]";
+    return std::nullopt;
+}
+
+std::optional<SqliteError> TaskTable::value(std::string_view key, std::optional<std::string>& out) {
+    if (auto e = whole_value(key, out)) return e;
+    if (out) return std::nullopt;
+    return list_text(key, out);
 }
 
 std::optional<SqliteError> TaskTable::each_value(const std::function<void(std::string_view, std::string_view)>& row) {
@@ -187,6 +215,50 @@ std::optional<SqliteError> TaskTable::each_value(const std::function<void(std::s
     while (st->step()) row(st->text(0), st->text(1));
     if (st->error()) return failure(*st);
     st->reset();
+
+    auto* items = statement("SELECT key, item FROM list_items ORDER BY key, seq", error);
+    if (!items) return error;
+    std::string key;
+    std::string text;
+    while (items->step()) {
+        if (!text.empty() && items->text(0) != key) {
+            row(key, text + "]");
+            text.clear();
+        }
+        if (text.empty()) {
+            key = items->text(0);
+            text = "[";
+        } else {
+            text += ",";
+        }
+        text += items->text(1);
+    }
+    if (items->error()) return failure(*items);
+    items->reset();
+    if (!text.empty()) row(key, text + "]");
+    return std::nullopt;
+}
+
+std::optional<SqliteError> TaskTable::append_item(std::string_view key, std::string_view item) {
+    std::optional<SqliteError> error;
+    auto* st = statement(
+        "INSERT INTO list_items(key, seq, item)"
+        " VALUES(?1, coalesce((SELECT max(seq) FROM list_items WHERE key = ?1), 0) + 1, ?2)",
+        error);
+    if (!st) return error;
+    st->bind(1, key).bind(2, item);
+    if (!st->run()) return failure(*st);
+    return std::nullopt;
+}
+
+std::optional<SqliteError> TaskTable::keep_last_items(std::string_view key, std::int64_t keep) {
+    std::optional<SqliteError> error;
+    auto* st = statement(
+        "DELETE FROM list_items WHERE key = ?1 AND seq <= (SELECT max(seq) FROM list_items WHERE key = ?1) - ?2",
+        error);
+    if (!st) return error;
+    st->bind(1, key).bind(2, keep);
+    if (!st->run()) return failure(*st);
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,10 +35,20 @@ public:
     // Calls `row` with each task's JSON text in list order.
     std::optional<SqliteError> each(const std::function<void(std::string_view body)>& row);
 
+    // A value is kept whole (set_value) or as a list of JSON texts
+    // (append_item), never both: setting or removing a key drops its list.
+    // Readers see a list as the JSON array "[item,item]".
     std::optional<SqliteError> set_value(std::string_view key, std::string_view value);
     std::optional<SqliteError> remove_value(std::string_view key);
     std::optional<SqliteError> value(std::string_view key, std::optional<std::string>& out);
+    // The value only if it is kept whole.
+    std::optional<SqliteError> whole_value(std::string_view key, std::optional<std::string>& out);
     std::optional<SqliteError> each_value(const std::function<void(std::string_view, std::string_view)>& row);
+
+    // One JSON text at the end of the key's list.
+    std::optional<SqliteError> append_item(std::string_view key, std::string_view item);
+    // Drops all but the last `keep` items of the key's list.
+    std::optional<SqliteError> keep_last_items(std::string_view key, std::int64_t keep);
 
     std::optional<SqliteError> set_meta(std::string_view key, std::string_view value);
     std::optional<SqliteError> meta(std::string_view key, std::optional<std::string>& out);
@@ -50,6 +61,8 @@ private:
     Statement* statement(const char* sql, std::optional<SqliteError>& error);
     std::optional<SqliteError> upsert(const char* sql, std::string_view key, std::string_view value);
     std::optional<SqliteError> read_one(const char* sql, std::string_view key, std::optional<std::string>& out);
+    std::optional<SqliteError> run_for_key(const char* sql, std::string_view key);
+    std::optional<SqliteError> list_text(std::string_view key, std::optional<std::string>& out);
 
     Database& db_;
     // The last place known in this transaction, so a long run of appends

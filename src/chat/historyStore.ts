@@ -1,4 +1,4 @@
-import { readStored, writeStored } from '../lib/storage'
+import { appendStored, readStored, writeStored } from '../lib/storage'
 import { keepUnreadable, mayOverwrite } from '../lib/unreadable'
 import {
   DROPPED_KEY,
@@ -72,6 +72,11 @@ export function createChatHistoryStore(report?: HistorySaveReport): ChatHistoryS
   let lastSave = -Infinity
   let lastCost = 0
   let pending: ReturnType<typeof setTimeout> | null = null
+  // Lines received since the last write that went through; the store is sent
+  // only those, unless the list must be written whole (first, after a clear
+  // or a refusal).
+  let unsaved = 0
+  let writeWhole = true
 
   const save = (): void => {
     if (pending !== null) clearTimeout(pending)
@@ -79,9 +84,14 @@ export function createChatHistoryStore(report?: HistorySaveReport): ChatHistoryS
     const started = Date.now()
     try {
       if (!mayOverwrite(HISTORY_KEY)) throw new Error('the unreadable history is not kept yet')
-      writeStored(HISTORY_KEY, JSON.stringify(snapshot.messages))
+      const { messages } = snapshot
+      if (writeWhole) writeStored(HISTORY_KEY, JSON.stringify(messages))
+      else appendStored(HISTORY_KEY, messages.slice(Math.max(0, messages.length - unsaved)), messages)
       writeStored(DROPPED_KEY, String(snapshot.dropped))
+      unsaved = 0
+      writeWhole = false
     } catch (error) {
+      writeWhole = true
       console.warn('Failed to save chat messages:', error)
       report?.(HISTORY_KEY, false, save)
       return
@@ -116,10 +126,12 @@ export function createChatHistoryStore(report?: HistorySaveReport): ChatHistoryS
     append(message) {
       const { kept, dropped } = boundHistory([...snapshot.messages, message])
       publish({ messages: kept, dropped: snapshot.dropped + dropped, at: Date.now() })
+      unsaved += 1
       scheduleSave()
     },
     clear() {
       publish({ messages: [], dropped: 0, at: Date.now() })
+      writeWhole = true
       save()
     },
     flush() {

@@ -19,6 +19,15 @@ export function writeStored(key: string, value: string): void {
 }
 
 /**
+ * A stored JSON array grown at its end: `items` are the new ones, `all` the
+ * whole list now (the store is sent only the new ones). Throws as
+ * `writeStored` does.
+ */
+export function appendStored(key: string, items: readonly unknown[], all: readonly unknown[]): void {
+  storageLayer().append(key, items, all)
+}
+
+/**
  * Writes a value where a failure must not end the caller (a click handler):
  * logs it and says whether the write went through.
  */

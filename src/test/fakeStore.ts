@@ -10,6 +10,8 @@ interface Op {
   tasks?: Task[]
   key?: string
   value?: string | null
+  items?: unknown[]
+  keep?: number
 }
 
 /**
@@ -62,6 +64,16 @@ export function createFakeStore(initial: { tasks?: Task[]; values?: Record<strin
         else if (op.op === 'set' && op.key !== undefined) {
           if (op.value === null || op.value === undefined) delete values[op.key]
           else values[op.key] = op.value
+        } else if (op.op === 'append' && op.key !== undefined && Array.isArray(op.items)) {
+          let list: unknown[] = []
+          try {
+            const stored: unknown = JSON.parse(values[op.key] ?? '[]')
+            if (Array.isArray(stored)) list = stored
+          } catch {
+            // a value that is not a list is replaced
+          }
+          list.push(...structuredClone(op.items))
+          values[op.key] = JSON.stringify(list.slice(Math.max(0, list.length - (op.keep ?? 0))))
         } else throw `unknown op ${op.op}`
       }
       state.tasks = tasks

@@ -1,4 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
+import { resetStorageLayer, storageLayer } from '../../lib/store/activeStore'
+import { startStorage } from '../../lib/store/startStorage'
+import { createFakeStore, type FakeStore } from '../../test/fakeStore'
 import { DROPPED_KEY, HISTORY_KEY, MAX_HISTORY_CHARS, MAX_HISTORY_MESSAGES, type ChatMessage } from '../chatHistory'
 import { SAVE_AFTER_FRAME_MS, SAVE_INTERVAL_MS, SAVE_SPACING_FACTOR, createChatHistoryStore } from '../historyStore'
 import { receivedRecord } from '../useChat'
@@ -9,6 +12,79 @@ const line = (i: number, text: string): ChatMessage =>
 afterEach(() => {
   vi.useRealTimers()
   vi.restoreAllMocks()
+})
+
+describe('chat history in the program\'s store', () => {
+  let fake: FakeStore
+  const stored = () => JSON.parse(fake.state.values[HISTORY_KEY] ?? 'null') as ChatMessage[] | null
+  const appendOps = () =>
+    fake
+      .batches()
+      .flat()
+      .filter((op) => op.op === 'append')
+  const settle = async () => {
+    for (let i = 0; i < 8; i++) await vi.advanceTimersByTimeAsync(1_000)
+  }
+
+  async function start(values: Record<string, string> = {}) {
+    vi.useFakeTimers()
+    resetStorageLayer()
+    fake = createFakeStore({ values, moved: true })
+    window.__NATIVE__ = { core: { invoke: fake.invoke } }
+    await startStorage((callback) => {
+      const timer = setTimeout(callback, 16)
+      return () => clearTimeout(timer)
+    })
+  }
+  afterEach(() => {
+    resetStorageLayer()
+    delete window.__NATIVE__
+  })
+
+  it('sends only the new lines, keeps the bound in the store as on screen, and a clear empties it', async () => {
+    const earlier = [line(0, 'прежняя')]
+    await start({ [HISTORY_KEY]: JSON.stringify(earlier) })
+    const store = createChatHistoryStore()
+    for (let i = 1; i <= 3; i++) store.append(line(i, `m${i}`))
+    await settle()
+    expect(stored()).toEqual(store.getSnapshot().messages)
+    expect(appendOps().flatMap((op) => op.items)).toEqual(store.getSnapshot().messages.slice(1))
+
+    for (let i = 4; i < MAX_HISTORY_MESSAGES + 10; i++) store.append(line(i, `m${i}`))
+    await settle()
+    expect(stored()).toEqual(store.getSnapshot().messages)
+    expect(stored()?.[0].text).toBe('m10')
+    // No write carried the whole list (the list as loaded is not written back either).
+    const sets = fake.batches().flat().filter((op) => op.op === 'set' && op.key === HISTORY_KEY)
+    expect(sets).toHaveLength(0)
+
+    store.clear()
+    store.append(line(99, 'после очистки'))
+    await settle()
+    expect(stored()?.map((m) => m.text)).toEqual(['после очистки'])
+    // Read by the page as a whole value, as before.
+    expect(JSON.parse(storageLayer().read(HISTORY_KEY) ?? 'null')).toEqual(stored())
+    store.dispose()
+  })
+
+  it('lines received while the store refuses are written once it works, none twice', async () => {
+    await start()
+    const store = createChatHistoryStore()
+    store.append(line(1, 'до'))
+    await settle()
+    fake.state.refuse = 'Изменения не сохранены: на диске нет места'
+    store.append(line(2, 'при отказе'))
+    store.append(line(3, 'при отказе'))
+    await settle()
+    expect(storageLayer().status().failing).toBe(true)
+    fake.state.refuse = null
+    storageLayer().retryFailed()
+    store.append(line(4, 'после'))
+    await settle()
+    expect(storageLayer().status().failing).toBe(false)
+    expect(stored()?.map((m) => m.text)).toEqual(['до', 'при отказе', 'при отказе', 'после'])
+    store.dispose()
+  })
 })
 
 describe('chat history store', () => {

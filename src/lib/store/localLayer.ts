@@ -1,6 +1,6 @@
 import type { Task } from '../task'
 import { STORE_OK, type StorageLayer } from './storageLayer'
-import { TASKS_KEY, reasonText, type StoreOp } from './storeOps'
+import { TASKS_KEY, appendedText, isTaskOp, reasonText, type StoreOp } from './storeOps'
 
 /** The refusal of an all-or-nothing write to local storage. */
 export function localRefusal(error: unknown): string {
@@ -27,8 +27,12 @@ export function createLocalLayer(storage: () => Storage = () => window.localStor
   // Every key the step touches is put back as it was when one write fails.
   const commit = (ops: readonly StoreOp[], tasksAfter?: readonly Task[]): Promise<void> => {
     const writes = new Map<string, string | null>()
-    for (const op of ops) if (op.op === 'set') writes.set(op.key, op.value)
-    if (tasksAfter && ops.some((op) => op.op !== 'set')) writes.set(TASKS_KEY, JSON.stringify(tasksAfter))
+    for (const op of ops) {
+      if (op.op === 'set') writes.set(op.key, op.value)
+      else if (op.op === 'append')
+        writes.set(op.key, appendedText(writes.has(op.key) ? writes.get(op.key) : read(op.key), op.items, op.keep))
+    }
+    if (tasksAfter && ops.some(isTaskOp)) writes.set(TASKS_KEY, JSON.stringify(tasksAfter))
     const before = new Map<string, string | null>()
     try {
       for (const [key, value] of writes) {
@@ -52,6 +56,7 @@ export function createLocalLayer(storage: () => Storage = () => window.localStor
     kind: 'local',
     read,
     write,
+    append: (key, _items, all) => write(key, JSON.stringify(all)),
     tasks: () => null,
     change: () => {},
     commit,

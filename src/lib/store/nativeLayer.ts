@@ -82,6 +82,8 @@ export function createNativeLayer(
   retryMs: number = STORE_RETRY_MS,
 ): StorageLayer {
   let values = { ...opened.values }
+  // A list value appended to since it was last read: its text is built only when read.
+  const lists = new Map<string, readonly unknown[]>()
   let tasks: Task[] | null = opened.tasks
   let status: StoreStatus = { failing: false, failure: null, readOnly: opened.readOnly, notice: opened.notice }
   const queue: Batch[] = []
@@ -166,6 +168,7 @@ export function createNativeLayer(
   const reload = async (): Promise<void> => {
     const fresh = parseOpened(await invoke('store_open', {}))
     const waiting = pendingOps()
+    lists.clear()
     values = applyValueOps(fresh.values, waiting)
     tasks = applyTaskOps(fresh.tasks, waiting)
     setStatus({ readOnly: fresh.readOnly })
@@ -174,12 +177,26 @@ export function createNativeLayer(
 
   return {
     kind: 'native',
-    read: (key) => values[key] ?? null,
+    read: (key) => {
+      const list = lists.get(key)
+      if (list) {
+        values[key] = JSON.stringify(list)
+        lists.delete(key)
+      }
+      return values[key] ?? null
+    },
     write: (key, value) => {
-      if ((values[key] ?? null) === value) return
+      const wasList = lists.delete(key)
+      if (!wasList && (values[key] ?? null) === value) return
       if (value === null) delete values[key]
       else values[key] = value
       enqueue([{ op: 'set', key, value }])
+    },
+    append: (key, items, all) => {
+      if (items.length === 0) return
+      lists.set(key, all)
+      delete values[key]
+      enqueue([{ op: 'append', key, items: [...items], keep: all.length }])
     },
     tasks: () => tasks,
     change: enqueue,

@@ -30,6 +30,12 @@ export interface StorageLayer {
    * through its status.
    */
   write: (key: string, value: string | null) => void
+  /**
+   * A value that is a JSON array: `items` were added at its end, and `all` is
+   * the whole list now. The store is sent only the new items (and how many it
+   * keeps); local storage is written `all`. Throws as `write` does.
+   */
+  append: (key: string, items: readonly unknown[], all: readonly unknown[]) => void
   /** The store's task list as loaded; null where the list is a value of its own key (local storage). */
   tasks: () => Task[] | null
   /** Sends task changes. Local storage keeps the whole list under its key and ignores them. */

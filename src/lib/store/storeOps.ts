@@ -6,6 +6,15 @@ export type StoreOp =
   | { op: 'delete_task'; id: string }
   | { op: 'replace_tasks'; tasks: Task[] }
   | { op: 'set'; key: string; value: string | null }
+  /**
+   * A value that is a JSON array grows by `items` at its end and keeps its
+   * last `keep` items: a long list (the chat history) is not written whole
+   * for every line.
+   */
+  | { op: 'append'; key: string; items: unknown[]; keep: number }
+
+/** Whether the op changes the task list (the others change values). */
+export const isTaskOp = (op: StoreOp): boolean => op.op !== 'set' && op.op !== 'append'
 
 /** A value of the store's key space: the task list is kept apart, never under this key. */
 export const TASKS_KEY = 'vortak7_tasks'
@@ -39,10 +48,27 @@ export function applyTaskOps(tasks: readonly Task[], ops: readonly StoreOp[]): T
   return list
 }
 
+/**
+ * The text of a list value after an append: a value that is not a JSON array
+ * (or is absent) counts as empty, as the store takes it.
+ */
+export function appendedText(value: string | null | undefined, items: readonly unknown[], keep: number): string {
+  let list: unknown[] = []
+  try {
+    const parsed: unknown = value ? JSON.parse(value) : []
+    if (Array.isArray(parsed)) list = parsed
+  } catch {
+    // Replaced, as the store replaces it.
+  }
+  const all = [...list, ...items]
+  return JSON.stringify(keep > 0 ? all.slice(-keep) : [])
+}
+
 /** The values after `ops`: a set of null removes the key. */
 export function applyValueOps(values: Record<string, string>, ops: readonly StoreOp[]): Record<string, string> {
   const next = { ...values }
   for (const op of ops) {
+    if (op.op === 'append') next[op.key] = appendedText(next[op.key], op.items, op.keep)
     if (op.op !== 'set') continue
     if (op.value === null) delete next[op.key]
     else next[op.key] = op.value

@@ -3,7 +3,7 @@
 // far outside the board lands.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { browserForSuite, openRecordedPage, seedStorage, until } from './harness.mjs';
+import { browserForSuite, openSeededBoard, until } from './harness.mjs';
 
 const baseTask = { priority: 'medium', status: 'backlog', quadrant: 'q1', completed: false, createdAt: '2026-03-01T10:00:00.000Z', tags: [] };
 const tasks = [
@@ -12,20 +12,7 @@ const tasks = [
   { ...baseTask, id: 'k2', title: 'Канбан: на проверке', quadrant: 'q3', status: 'review' },
 ];
 
-async function openApp(browser, server) {
-  const { context, page, record } = await openRecordedPage(browser, {
-    viewport: { width: 1400, height: 900 },
-    clock: { time: new Date('2026-03-10T09:00:00') },
-  });
-  await seedStorage(page, server.url, { vortak7_tasks: JSON.stringify(tasks) });
-  await page.goto(server.url + '/');
-  await until(() => page.evaluate(() => document.getElementById('boot') !== null), { what: 'the boot screen' });
-  await page.clock.fastForward(7000);
-  await until(() => page.evaluate(() => document.getElementById('boot') === null && !!document.querySelector('#view-matrix [data-id="m1"]')), {
-    what: 'the matrix with the seeded cards',
-  });
-  return { context, page, record };
-}
+const openApp = (browser, server) => openSeededBoard(browser, server, tasks);
 
 const stored = (page, id) =>
   page.evaluate((taskId) => JSON.parse(localStorage.getItem('vortak7_tasks')).find((t) => t.id === taskId), id);

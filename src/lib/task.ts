@@ -2,6 +2,15 @@ export type Priority = 'critical' | 'high' | 'medium' | 'low'
 export type QuadrantId = 'q1' | 'q2' | 'q3' | 'q4'
 
 /**
+ * How a task repeats: an RFC 5545 RRULE text without the "RRULE:" prefix, and
+ * whether the next date counts from the due date or from the completion day.
+ */
+export interface Recurrence {
+  rule: string
+  from: 'due' | 'completion'
+}
+
+/**
  * One task as stored. Optional fields are left out rather than set to null or
  * an empty text; records read back from storage may carry further fields, which
  * are kept as they are.
@@ -19,6 +28,7 @@ interface TaskRecord {
   tags?: string[]
   completed: boolean
   createdAt: string
+  recurrence?: Recurrence
 }
 
 type ExtraFields = { [extra: string]: unknown }

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { TASK_LIST_WRITE_TIMING } from '../lib/deferredWrite'
 import { insertAtPlace, type ListPlace } from '../lib/listPlace'
 import { tasksPref } from '../lib/preferences'
+import { occurrenceAfter, recurrenceLast } from '../lib/recurrence'
 import { storageLayer } from '../lib/store/activeStore'
 import type { StoreOp } from '../lib/store/storeOps'
 import type { Task, TaskChanges, TaskFields } from '../lib/task'
@@ -49,7 +50,7 @@ export function tasksFromFields(list: readonly TaskFields[]): Task[] {
     let id = newTaskId(now)
     while (ids.has(id)) id = newTaskId(now)
     ids.add(id)
-    return { ...fields, id, createdAt }
+    return recurrenceLast({ ...fields, id, createdAt })
   })
 }
 
@@ -94,7 +95,7 @@ export function useTaskStore(report?: SaveReport): TaskStore {
   const addTask = useCallback(
     (fields: TaskFields): Task => {
       const now = Date.now()
-      const task: Task = { ...fields, id: newTaskId(now), createdAt: new Date(now).toISOString() }
+      const task: Task = recurrenceLast({ ...fields, id: newTaskId(now), createdAt: new Date(now).toISOString() })
       show([...latest.current, task], [{ op: 'put_task', task }])
       return task
     },
@@ -178,12 +179,39 @@ export function useTaskStore(report?: SaveReport): TaskStore {
     [show],
   )
 
+  // Which occurrence each completion of a recurring task created, so that
+  // taking the completion back removes it again (for the life of the page).
+  const createdBy = useRef(new Map<string, string>())
+
   const toggleComplete = useCallback(
     (id: string) => {
-      const task = latest.current.find((t) => t.id === id)
-      if (task) updateTask(id, { completed: task.completed !== true })
+      const list = latest.current
+      const at = list.findIndex((t) => t.id === id)
+      if (at < 0) return
+      const task = merged(list[at], { completed: list[at].completed !== true })
+      const next = list.slice()
+      next[at] = task
+      const ops: StoreOp[] = [{ op: 'put_task', task }]
+      if (task.completed) {
+        const fields = occurrenceAfter(task)
+        if (fields) {
+          const [occurrence] = tasksFromFields([fields])
+          next.push(occurrence)
+          ops.push({ op: 'put_task', task: occurrence })
+          createdBy.current.set(id, occurrence.id)
+        }
+      } else {
+        const occurrenceId = createdBy.current.get(id)
+        createdBy.current.delete(id)
+        const o = occurrenceId === undefined ? -1 : next.findIndex((t) => t.id === occurrenceId)
+        if (o >= 0) {
+          next.splice(o, 1)
+          ops.push({ op: 'delete_task', id: occurrenceId as string })
+        }
+      }
+      show(next, ops)
     },
-    [updateTask],
+    [show],
   )
 
   return useMemo(

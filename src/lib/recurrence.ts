@@ -1,6 +1,6 @@
 import { RRule, type Options, type Weekday } from 'rrule'
 import { localDateKey } from './dates'
-import type { Recurrence } from './task'
+import type { Recurrence, Task, TaskFields } from './task'
 
 /*
  * Rules are worked out on calendar days only: each day is the UTC midnight of
@@ -213,4 +213,33 @@ export function recurrenceText(recurrence: Recurrence): string | null {
   if (o.until) text += `, до ${two(o.until.getUTCDate())}.${two(o.until.getUTCMonth() + 1)}`
   if (recurrence.from === 'completion') text += ', от выполнения'
   return text
+}
+
+// ── The task records ───────────────────────────────────────────────────────
+
+/**
+ * The task with its recurrence (when it has one) as the last member, after
+ * createdAt, where the export format puts it; other members keep their order.
+ */
+export function recurrenceLast<T extends { recurrence?: unknown }>(task: T): T {
+  if (!('recurrence' in task)) return task
+  const { recurrence, ...rest } = task
+  return (recurrence === undefined ? rest : { ...rest, recurrence }) as T
+}
+
+/**
+ * The record of the occurrence that follows `task` once completed, without
+ * id and creation time: every field copied, not completed, in the backlog,
+ * due on the rule's next date. Null when the task does not repeat, has no due
+ * date or its rule has ended.
+ */
+export function occurrenceAfter(task: Task, today: Date = new Date()): TaskFields | null {
+  if (!isRecurrence(task.recurrence) || typeof task.dueDate !== 'string') return null
+  const next = nextOccurrence(task.recurrence, task.dueDate, today)
+  if (!next) return null
+  const fields: Record<string, unknown> = { ...task }
+  delete fields.id
+  delete fields.createdAt
+  delete fields.recurrence
+  return { ...fields, status: 'backlog', completed: false, dueDate: next.dueDate, recurrence: next.recurrence } as TaskFields
 }

@@ -250,6 +250,90 @@ const CASES: Case[] = [
     },
   },
   {
+    name: 'completing a recurring task keeps it and adds the next occurrence; taking it back removes that one',
+    run: async (backend, page) => {
+      let weekly: Task | undefined
+      act(() => {
+        weekly = page.current.store.addTask({
+          title: 'планёрка',
+          description: 'по вторникам',
+          priority: 'high',
+          status: 'review',
+          quadrant: 'q1',
+          tags: ['dev'],
+          estimate: 1.5,
+          dueDate: '2026-03-03',
+          dueTime: '10:00',
+          completed: false,
+          recurrence: { rule: 'FREQ=WEEKLY;BYDAY=TU', from: 'due' },
+        })
+      })
+      const id = weekly?.id as string
+      // The rule follows createdAt, where the export writes it.
+      expect(Object.keys(weekly as Task).slice(-3)).toEqual(['id', 'createdAt', 'recurrence'])
+      act(() => page.current.store.toggleComplete(id))
+      await settle()
+      const stored = backend.storedTasks()
+      expect(stored).toHaveLength(5)
+      expect(stored[3]).toMatchObject({ id, completed: true, status: 'review', dueDate: '2026-03-03' })
+      const next = stored[4]
+      expect(next.id).not.toBe(id)
+      expect(next).toEqual({
+        title: 'планёрка',
+        description: 'по вторникам',
+        priority: 'high',
+        status: 'backlog',
+        quadrant: 'q1',
+        tags: ['dev'],
+        estimate: 1.5,
+        dueDate: '2026-03-10',
+        dueTime: '10:00',
+        completed: false,
+        id: next.id,
+        createdAt: expect.any(String) as string,
+        recurrence: { rule: 'FREQ=WEEKLY;BYDAY=TU', from: 'due' },
+      })
+      expect(Object.keys(next).slice(-1)).toEqual(['recurrence'])
+      expect(page.current.store.tasks).toEqual(stored)
+
+      // Completing the next one as well, then deleting it, leaves the first two.
+      act(() => page.current.store.toggleComplete(next.id))
+      await settle()
+      expect(backend.storedTasks().map((t) => t.dueDate)).toContain('2026-03-17')
+      const third = backend.storedTasks()[5]
+      act(() => page.current.store.deleteTask(third.id))
+      // The check box again: the first one is open and its occurrence gone.
+      act(() => page.current.store.toggleComplete(id))
+      await settle()
+      expect(backend.storedTasks().map((t) => [t.id, t.completed])).toEqual([
+        ['a', false],
+        ['b', false],
+        ['c', false],
+        [id, false],
+      ])
+      expect(page.current.store.tasks).toEqual(backend.storedTasks())
+    },
+  },
+  {
+    name: 'completing the last occurrence of a rule, or a repeating task without a due date, adds nothing',
+    run: async (backend, page) => {
+      act(() => {
+        page.current.store.addTasks([
+          { title: 'последний', priority: 'low', status: 'backlog', quadrant: 'q4', completed: false, dueDate: '2026-03-10', recurrence: { rule: 'FREQ=DAILY;UNTIL=20260310', from: 'due' } },
+          { title: 'без срока', priority: 'low', status: 'backlog', quadrant: 'q4', completed: false, recurrence: { rule: 'FREQ=DAILY', from: 'completion' } },
+        ])
+      })
+      const [last, undated] = page.current.store.tasks.slice(3)
+      act(() => {
+        page.current.store.toggleComplete(last.id)
+        page.current.store.toggleComplete(undated.id)
+      })
+      await settle()
+      expect(backend.storedTasks()).toHaveLength(5)
+      expect(backend.storedTasks().slice(3).every((t) => t.completed)).toBe(true)
+    },
+  },
+  {
     name: 'a store changed elsewhere is shown, with the changes not yet written on top',
     only: 'native',
     run: async (_backend, page) => {

@@ -59,6 +59,8 @@ export function App(): ReactElement {
   const openNewTask = useCallback((preset?: TaskPreset) => show({ kind: 'taskForm', taskId: 'new', preset }), [show])
   const closeOnEscape = useCallback(() => close('taskForm', 'guide'), [close])
   const toggleGuide = useCallback(() => toggle({ kind: 'guide' }), [toggle])
+  // The field belongs to the filter bar, deep in the memoised workspace; found by its id rather than a ref threaded down.
+  const focusQuickAdd = useCallback(() => document.getElementById('quick-add')?.focus(), [])
   // The reminder dialog is open but not drawn while it has nothing to list.
   const undrawn = reminders.reminderOpen ? [] : (['reminders'] as const)
   useHotkeys({
@@ -66,6 +68,7 @@ export function App(): ReactElement {
     formCovered: isCovered(dialogs.open, 'taskForm', undrawn),
     guideCovered: isCovered(dialogs.open, 'guide', undrawn),
     openNewTask,
+    focusQuickAdd,
     closeOnEscape,
     toggleGuide,
   })

@@ -24,7 +24,7 @@ export const Workspace = memo(function Workspace({ view, filter, soundEnabled, .
   return (
     <TaskDndContext tasks={viewProps.tasks} moveTask={viewProps.store.moveTask} customColumns={customColumns} soundEnabled={soundEnabled}>
       <main>
-        <FilterBar filter={filter} customTags={customTags} />
+        <FilterBar filter={filter} customTags={customTags} addTask={viewProps.store.addTask} />
         <ViewSwitch view={view} {...viewProps} filterTasks={filter.filterTasks} />
       </main>
     </TaskDndContext>

@@ -1,6 +1,8 @@
 import type { ReactElement } from 'react'
 import type { TaskFilterState } from '../hooks/useTaskFilter'
+import type { Task, TaskFields } from '../lib/task'
 import { tagLabel } from '../lib/tags'
+import { QuickAdd } from './QuickAdd'
 
 const FIXED_FILTERS: readonly { value: string; label: string }[] = [
   { value: 'all', label: 'ВСЕ' },
@@ -18,9 +20,11 @@ export const MAX_TAG_FILTERS = 5
 export interface FilterBarProps {
   filter: Pick<TaskFilterState, 'searchQuery' | 'setSearchQuery' | 'activeFilter' | 'setActiveFilter'>
   customTags: readonly string[]
+  /** Where the quick-add field's Enter puts its new task. */
+  addTask: (fields: TaskFields) => Task
 }
 
-export function FilterBar({ filter, customTags }: FilterBarProps): ReactElement {
+export function FilterBar({ filter, customTags, addTask }: FilterBarProps): ReactElement {
   const { searchQuery, setSearchQuery: onSearch, activeFilter, setActiveFilter: onFilter } = filter
   return (
     <div className="filter-bar" id="filter-bar">
@@ -58,6 +62,7 @@ export function FilterBar({ filter, customTags }: FilterBarProps): ReactElement 
           </button>
         )
       })}
+      <QuickAdd customTags={customTags} addTask={addTask} />
     </div>
   )
 }

@@ -11,26 +11,37 @@ export interface HotkeyActions {
   formCovered: boolean
   guideCovered: boolean
   openNewTask: () => void
+  /** Q: the focus to the quick-add field. */
+  focusQuickAdd: () => void
   closeOnEscape: () => void
   toggleGuide: () => void
 }
 
 const NEW_TASK_KEYS = new Set(['n', 'N', 'т', 'Т'])
+// "Й" is the key that carries Q on the Russian layout.
+const QUICK_ADD_KEYS = new Set(['q', 'Q', 'й', 'Й'])
 
 /** Whether a key press is typing into a field, where the window-wide keys stay the field's own. */
 export function inTextField(target: EventTarget | null): boolean {
   return target instanceof Element && target.closest('input, textarea, select') !== null
 }
 
-/** The window-wide keys: N (new task), Escape, and "?" (guide). */
+/** The window-wide keys: N (new task), Q (quick add), Escape, and "?" (guide). */
 export function useHotkeys(actions: HotkeyActions): void {
-  const { taskFormOpen, formCovered, guideCovered, openNewTask, closeOnEscape, toggleGuide } = actions
+  const { taskFormOpen, formCovered, guideCovered, openNewTask, focusQuickAdd, closeOnEscape, toggleGuide } = actions
   useEffect(() => {
     const onKeyDown = (e: KeyboardEvent) => {
       const inField = inTextField(e.target)
       if (NEW_TASK_KEYS.has(e.key) && !inField && !formCovered) {
         e.preventDefault()
         openNewTask()
+      }
+      // Not with Ctrl, Alt or Meta: Ctrl+Q and the like are the window's or the system's.
+      const plain = !e.ctrlKey && !e.altKey && !e.metaKey
+      // The field lies under an open form or dialog: focus there would leave the one in use.
+      if (QUICK_ADD_KEYS.has(e.key) && plain && !inField && !taskFormOpen && !formCovered) {
+        e.preventDefault()
+        focusQuickAdd()
       }
       if (e.key === 'Escape') closeOnEscape()
       if (e.key === '?' && !taskFormOpen && !guideCovered && !inField) {
@@ -40,5 +51,5 @@ export function useHotkeys(actions: HotkeyActions): void {
     }
     window.addEventListener('keydown', onKeyDown)
     return () => window.removeEventListener('keydown', onKeyDown)
-  }, [taskFormOpen, formCovered, guideCovered, openNewTask, closeOnEscape, toggleGuide])
+  }, [taskFormOpen, formCovered, guideCovered, openNewTask, focusQuickAdd, closeOnEscape, toggleGuide])
 }

@@ -1,14 +1,8 @@
 import { casual, type ParsedResult } from 'chrono-node/ru'
 import { addDaysKey, localDateKey } from './dates'
-import type { Priority, QuadrantId } from './task'
+import type { Priority, QuadrantId, Recurrence, TaskFields } from './task'
 import { defaultTaskForm, PRIORITY_QUADRANT } from './taskForm'
 import { STANDARD_TAGS, tagLabels } from './tags'
-
-/** A rule as the task record keeps it: RRULE text without its "RRULE:" prefix. */
-export interface QuickRecurrence {
-  rule: string
-  from: 'due' | 'completion'
-}
 
 /** What one line typed into the quick-add field makes. */
 export interface QuickAddResult {
@@ -24,7 +18,7 @@ export interface QuickAddResult {
   quadrant: QuadrantId
   /** Whether the priority was typed ("!высокий") rather than the form's default. */
   priorityTyped: boolean
-  recurrence?: QuickRecurrence
+  recurrence?: Recurrence
 }
 
 // JavaScript's \b knows only Latin letters; these bound a word of any script.
@@ -184,5 +178,23 @@ export function parseQuickAdd(text: string, now: Date, customTags: readonly stri
     quadrant: mark ? PRIORITY_QUADRANT[priority] : defaults.quadrant,
     priorityTyped: mark !== null,
     ...(recurrence ? { recurrence: { rule: recurrence.rule, from: 'due' as const } } : {}),
+  }
+}
+
+/** The new task a read line makes, as the form would store it; null when no title is left (nothing is created). */
+export function quickAddFields(result: QuickAddResult): TaskFields | null {
+  const title = result.title.trim()
+  if (title === '') return null
+  return {
+    title,
+    description: '',
+    priority: result.priority,
+    status: defaultTaskForm().status,
+    quadrant: result.quadrant,
+    tags: [...result.tags],
+    ...(result.dueDate === undefined ? {} : { dueDate: result.dueDate }),
+    ...(result.dueTime === undefined ? {} : { dueTime: result.dueTime }),
+    ...(result.recurrence ? { recurrence: { ...result.recurrence } } : {}),
+    completed: false,
   }
 }

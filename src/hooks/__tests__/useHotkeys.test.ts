@@ -6,7 +6,7 @@ type DialogState = { taskFormOpen: boolean; formCovered: boolean; guideCovered: 
 const NO_DIALOG: DialogState = { taskFormOpen: false, formCovered: false, guideCovered: false }
 
 function setup(taskFormOpen = false) {
-  const actions = { openNewTask: vi.fn(), closeOnEscape: vi.fn(), toggleGuide: vi.fn() }
+  const actions = { openNewTask: vi.fn(), focusQuickAdd: vi.fn(), closeOnEscape: vi.fn(), toggleGuide: vi.fn() }
   const hook = renderHook((props: DialogState) => useHotkeys({ ...actions, ...props }), {
     initialProps: { ...NO_DIALOG, taskFormOpen },
   })
@@ -79,6 +79,28 @@ describe('hotkeys', () => {
     hook.rerender(NO_DIALOG)
     fireEvent.keyDown(document.body, { key: 'т' })
     expect(actions.openNewTask).toHaveBeenCalledTimes(newTask ? 2 : 1)
+  })
+
+  it.each(['q', 'Q', 'й', 'Й'])('%s outside a field puts the focus in quick add and suppresses the default', (key) => {
+    const { actions } = setup()
+    expect(fireEvent.keyDown(document.body, { key })).toBe(false)
+    expect(actions.focusQuickAdd).toHaveBeenCalledTimes(1)
+    expect(actions.openNewTask).not.toHaveBeenCalled()
+  })
+
+  it.each<[string, Partial<DialogState> | null, object]>([
+    ['typed into a field', null, {}],
+    ['with Ctrl', {}, { ctrlKey: true }],
+    ['with Alt', {}, { altKey: true }],
+    ['while the task form is open', { taskFormOpen: true }, {}],
+    ['under a dialog', { formCovered: true }, {}],
+  ])('Q and Й do nothing %s', (_name, state, modifiers) => {
+    const { actions, hook } = setup()
+    if (state) hook.rerender({ ...NO_DIALOG, ...state })
+    const target = state === null ? fieldOf('input') : document.body
+    expect(fireEvent.keyDown(target, { key: 'q', ...modifiers })).toBe(true)
+    expect(fireEvent.keyDown(target, { key: 'Й', ...modifiers })).toBe(true)
+    expect(actions.focusQuickAdd).not.toHaveBeenCalled()
   })
 
   it('other keys do nothing', () => {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { parseQuickAdd, type QuickAddResult } from '../quickAdd'
+import { parseQuickAdd, quickAddFields, type QuickAddResult } from '../quickAdd'
+import { quickAddPreview } from '../quickAddPreview'
 
 // Wednesday 11 March 2026, 10:00 local time.
 const NOW = new Date(2026, 2, 11, 10, 0)
@@ -77,5 +78,33 @@ describe('quick add: a typed line becomes a task', () => {
     const monday = new Date(2026, 2, 16, 8, 0)
     expect(parseQuickAdd('каждый понедельник планёрка', monday).dueDate).toBe('2026-03-16')
     expect(parseQuickAdd('каждое воскресенье уборка', monday).dueDate).toBe('2026-03-22')
+  })
+})
+
+describe('quick add: the task stored and the line shown before Enter', () => {
+  it('stores the read fields as the form would, and nothing for a line without a title', () => {
+    expect(quickAddFields(parseQuickAdd('  планёрка каждый понедельник в 10:00 #работа !высокий ', NOW, CUSTOM_TAGS))).toEqual({
+      title: 'планёрка',
+      description: '',
+      priority: 'high',
+      status: 'backlog',
+      quadrant: 'q2',
+      tags: ['работа'],
+      dueDate: '2026-03-16',
+      dueTime: '10:00',
+      recurrence: { rule: 'FREQ=WEEKLY;BYDAY=MO', from: 'due' },
+      completed: false,
+    })
+    const plain = quickAddFields(parseQuickAdd('купить 2 молока', NOW))
+    expect(plain).toEqual({ title: 'купить 2 молока', description: '', priority: 'medium', status: 'backlog', quadrant: 'q2', tags: [], completed: false })
+    expect(quickAddFields(parseQuickAdd('завтра #личное !низкий', NOW))).toBeNull()
+  })
+
+  it.each<[string, string]>([
+    ['позвонить маме завтра в 15:00 #личное !высокий', '→ «позвонить маме» · СРОК: чт 12.03.2026 15:00 · ТЕГИ: #ЛИЧНОЕ · ПРИОРИТЕТ: ВЫСОКИЙ (Q2)'],
+    ['зарядка каждый день #нет', '→ «зарядка #нет» · СРОК: ср 11.03.2026 · ПРИОРИТЕТ: СРЕДНИЙ (Q2) · ↻ каждый день · НЕТ ТАКОГО ТЕГА: #нет'],
+    ['каждый понедельник !критично', '→ НЕТ НАЗВАНИЯ: Enter ничего не создаст · СРОК: пн 16.03.2026 · ПРИОРИТЕТ: КРИТИЧЕСКИЙ (Q1) · ↻ каждый понедельник'],
+  ])('%s', (text, line) => {
+    expect(quickAddPreview(parseQuickAdd(text, NOW, CUSTOM_TAGS))).toBe(line)
   })
 })

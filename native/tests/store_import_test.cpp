@@ -215,5 +215,37 @@ TEST_F(StoreImport, AnExportImportedAgainDoublesTheListWithFreshIds) {
     EXPECT_EQ(unique.size(), 4u);
 }
 
+TEST_F(StoreImport, ARecurringTaskKeepsItsRuleAfterCreatedAtAsThePageStoresIt) {
+    auto store = make_store();
+    auto now = std::chrono::sys_days{std::chrono::year{2026} / 3 / 5} + std::chrono::hours{12};
+    auto text = R"({"tasks": [{"title": "Планёрка", "recurrence": {"rule": "FREQ=WEEKLY;BYDAY=TU", "from": "due"},
+                                "dueDate": "2026-03-03", "id": "old", "createdAt": "2026-01-01T00:00:00.000Z"}]})";
+    auto summary = store->import_text(text, now);
+    ASSERT_TRUE(summary) << summary.error().text;
+    auto state = store->read_all();
+    ASSERT_TRUE(state);
+    auto list = ids(*state);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(
+        js_stringify(state->tasks[0], 0),
+        R"({"title":"Планёрка","dueDate":"2026-03-03","description":"","priority":"medium","status":"backlog",)"
+        R"("quadrant":"q2","tags":[],"completed":false,"id":")" +
+            list[0] +
+            R"(","createdAt":"2026-03-05T12:00:00.000Z","recurrence":{"rule":"FREQ=WEEKLY;BYDAY=TU","from":"due"}})");
+
+    // Exported and imported again, the rule comes back unchanged.
+    auto exported = store->export_text(now);
+    ASSERT_TRUE(exported);
+    ASSERT_TRUE(store->import_text(*exported, now));
+    state = store->read_all();
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->tasks.size(), 2u);
+    EXPECT_EQ(state->tasks[1].at("recurrence"), state->tasks[0].at("recurrence"));
+
+    auto refused =
+        store->import_text(R"({"tasks": [{"title": "a", "recurrence": {"rule": "каждый день", "from": "due"}}]})", now);
+    EXPECT_FALSE(refused);
+}
+
 }  // namespace
 }  // namespace vortak::store

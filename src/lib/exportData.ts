@@ -1,5 +1,6 @@
 import type { Task, TaskFields } from './task'
 import { PRIORITIES, QUADRANTS } from './taskFields'
+import { isRecurrence } from './recurrence'
 import { RESERVED_COLUMN_NAMES, RESERVED_TAG_NAMES, acceptedNames, normaliseName, uniqueNames } from './customNames'
 
 export interface ExportPayload {
@@ -59,13 +60,15 @@ const DUE_TIME = /^\d{2}:\d{2}$/
 
 /**
  * One imported task, or null when it cannot be one: it must be an object with
- * a text title, and its tags (when given) a list of texts. Any other field
+ * a text title, its tags (when given) a list of texts and its recurrence
+ * (when given) one that reads, kept as its rule and `from`. Any other field
  * that is missing or not of its type takes the task form's default; fields
  * this program does not know are kept. The store assigns id and createdAt.
  */
 function importedTask(value: unknown): TaskFields | null {
   if (!isRecord(value) || typeof value.title !== 'string') return null
   if (value.tags !== undefined && !isStringList(value.tags)) return null
+  if (value.recurrence !== undefined && !isRecurrence(value.recurrence)) return null
   const fields: Record<string, unknown> = { ...value }
   delete fields.id
   delete fields.createdAt
@@ -83,6 +86,7 @@ function importedTask(value: unknown): TaskFields | null {
   if (!(typeof value.estimate === 'number' && Number.isFinite(value.estimate) && value.estimate >= 0)) {
     delete fields.estimate
   }
+  if (isRecurrence(value.recurrence)) fields.recurrence = { rule: value.recurrence.rule, from: value.recurrence.from }
   return fields as TaskFields
 }
 

@@ -119,6 +119,46 @@ std::vector<std::string> accepted_names(const boost::json::array& list,
     return unique(std::move(names));
 }
 
+// A recurrence reads as the page's isRecurrence (recurrence.ts) reads it: an
+// object whose rule is NAME=VALUE parts split by ";" (NAME of A-Z and "-",
+// VALUE without "="), exactly one of them a known FREQ, and whose from is
+// "due" or "completion". What is kept is the rule and from alone.
+std::optional<boost::json::object> read_recurrence(const boost::json::value& value) {
+    static constexpr std::array<std::string_view, 7> kFrequencies{"YEARLY", "MONTHLY",  "WEEKLY",  "DAILY",
+                                                                  "HOURLY", "MINUTELY", "SECONDLY"};
+    const auto* record = value.if_object();
+    if (!record) return std::nullopt;
+    const auto* from = record->if_contains("from");
+    if (!from || !from->is_string() || (from->get_string() != "due" && from->get_string() != "completion"))
+        return std::nullopt;
+    const auto* rule = record->if_contains("rule");
+    if (!rule || !rule->is_string()) return std::nullopt;
+    std::string_view text = rule->get_string();
+    int frequencies = 0;
+    for (std::size_t start = 0;;) {
+        auto end = text.find(';', start);
+        auto part = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        auto eq = part.find('=');
+        if (eq == 0 || eq == std::string_view::npos) return std::nullopt;
+        auto name = part.substr(0, eq);
+        auto val = part.substr(eq + 1);
+        if (val.empty() || val.find('=') != std::string_view::npos) return std::nullopt;
+        if (!std::all_of(name.begin(), name.end(), [](char ch) { return (ch >= 'A' && ch <= 'Z') || ch == '-'; }))
+            return std::nullopt;
+        if (name == "FREQ") {
+            if (!one_of(kFrequencies, val)) return std::nullopt;
+            ++frequencies;
+        }
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (frequencies != 1) return std::nullopt;
+    boost::json::object out;
+    out["rule"] = rule->get_string();
+    out["from"] = from->get_string();
+    return out;
+}
+
 std::optional<boost::json::object> imported_task(const boost::json::value& value) {
     const auto* record = value.if_object();
     if (!record) return std::nullopt;
@@ -126,6 +166,11 @@ std::optional<boost::json::object> imported_task(const boost::json::value& value
     if (!title || !title->is_string()) return std::nullopt;
     const auto* tags = record->if_contains("tags");
     if (tags && !is_string_list(tags)) return std::nullopt;
+    std::optional<boost::json::object> recurrence;
+    if (const auto* given_recurrence = record->if_contains("recurrence")) {
+        recurrence = read_recurrence(*given_recurrence);
+        if (!recurrence) return std::nullopt;
+    }
 
     // Members keep their order; the ones the form always has are set in
     // place or appended in the form's order, as the page's spread and
@@ -176,6 +221,7 @@ std::optional<boost::json::object> imported_task(const boost::json::value& value
         if (v.is_uint64()) return true;
         return v.is_double() && std::isfinite(v.get_double()) && v.get_double() >= 0;
     });
+    if (recurrence) fields["recurrence"] = std::move(*recurrence);
     return fields;
 }
 

@@ -522,6 +522,12 @@ StoreResult<ImportSummary> StoreService::import_text(std::string_view text, Syst
                 }
                 task["id"] = id;
                 task["createdAt"] = created;
+                // The rule follows createdAt, as the page stores a new task.
+                if (auto* recurrence = task.if_contains("recurrence")) {
+                    boost::json::value rule = std::move(*recurrence);
+                    task.stable_erase("recurrence");
+                    task.emplace("recurrence", std::move(rule));
+                }
                 bool inserted = false;
                 if (auto e = table.append(id, js_stringify(task, 0), inserted)) return s.write_failure(*e);
             }

@@ -115,6 +115,29 @@ function isBareAmount(result: ParsedResult): boolean {
   return result.tags().has('result/relativeDate') && !RELATIVE_LEAD.test(result.text)
 }
 
+// "в 15 часов" is a time of day, but chrono's Russian parser reads "15 часов" as fifteen hours from now.
+const CLOCK_HOURS = new RegExp(`${BEFORE}в\\s+(\\d{1,2})\\s+час(?:а|ов)?${AFTER}`, 'giu')
+
+/**
+ * The text with each "в N часов" written "в N:00", padded to its length so
+ * every match keeps its place, and the stretches so rewritten.
+ */
+function withClockHours(text: string): { text: string; rewritten: Span[] } {
+  const rewritten: Span[] = []
+  const out = text.replace(CLOCK_HOURS, (whole: string, hour: string, offset: number) => {
+    if (Number(hour) > 23) return whole
+    rewritten.push([offset, offset + whole.length])
+    return `в ${hour}:00`.padEnd(whole.length, ' ')
+  })
+  return { text: out, rewritten }
+}
+
+/** A match's span, widened over any rewritten stretch it touches, so none of "часов" is left behind. */
+function widened([start, end]: Span, rewritten: readonly Span[]): Span {
+  for (const [a, b] of rewritten) if (a < end && start < b) [start, end] = [Math.min(start, a), Math.max(end, b)]
+  return [start, end]
+}
+
 function clockOf(date: Date): string {
   return `${String(date.getHours()).padStart(2, '0')}:${String(date.getMinutes()).padStart(2, '0')}`
 }
@@ -153,10 +176,12 @@ export function parseQuickAdd(text: string, now: Date, customTags: readonly stri
   if (mark) spans.push([mark.index, mark.index + mark[0].length])
   work = blank(text, spans)
 
-  const found = casual.parse(work, now, { forwardDate: true }).filter((r) => !isBareAmount(r))
+  const clock = withClockHours(work)
+  const found = casual.parse(clock.text, now, { forwardDate: true }).filter((r) => !isBareAmount(r))
   const dateResult = found.find(givesDate)
   const timeResult = found.find(givesTime)
-  for (const used of new Set([dateResult, timeResult])) if (used) spans.push([used.index, used.index + used.text.length])
+  for (const used of new Set([dateResult, timeResult]))
+    if (used) spans.push(widened([used.index, used.index + used.text.length], clock.rewritten))
   const dueTime = timeResult ? clockOf(timeResult.start.date()) : undefined
   // A time with no day falls on its next coming, the day chrono gives it; under a repeat, on the repeat's first day.
   let dueDate = dateResult ? localDateKey(dateResult.start.date()) : undefined

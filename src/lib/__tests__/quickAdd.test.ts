@@ -43,6 +43,9 @@ describe('quick add: a typed line becomes a task', () => {
     // 9:30 has passed today: tomorrow's.
     ['встреча в 9:30', { ...PLAIN, title: 'встреча', dueDate: '2026-03-12', dueTime: '09:30' }],
     ['полить цветы вечером', { ...PLAIN, title: 'полить цветы', dueDate: '2026-03-11', dueTime: '20:00' }],
+    ['созвон в 15 часов', { ...PLAIN, title: 'созвон', dueDate: '2026-03-11', dueTime: '15:00' }],
+    ['завтра в 3 часа встреча', { ...PLAIN, title: 'встреча', dueDate: '2026-03-12', dueTime: '03:00' }],
+    ['в 9 утра пробежка', { ...PLAIN, title: 'пробежка', dueDate: '2026-03-12', dueTime: '09:00' }],
     ['завтра купить хлеб в 18:00', { ...PLAIN, title: 'купить хлеб', dueDate: '2026-03-12', dueTime: '18:00' }],
     ['починить сервер !критично #РАЗРАБ #срочно', { ...PLAIN, title: 'починить сервер', priority: 'critical', quadrant: 'q1', tags: ['dev', 'urgent'] }],
     ['!низкий разобрать почту #Дом #design', { ...PLAIN, title: 'разобрать почту', priority: 'low', quadrant: 'q4', tags: ['дом', 'design'] }],
@@ -57,6 +60,8 @@ describe('quick add: a typed line becomes a task', () => {
     ['купить 2 молока', { ...PLAIN, title: 'купить 2 молока' }],
     ['версия 1.5', { ...PLAIN, title: 'версия 1.5' }],
     ['план на 2 недели', { ...PLAIN, title: 'план на 2 недели' }],
+    ['оплатить 3 часа парковки', { ...PLAIN, title: 'оплатить 3 часа парковки' }],
+    ['в 25 часов', { ...PLAIN, title: 'в 25 часов' }],
     ['обсудить #бюджет !срочно', { ...PLAIN, title: 'обсудить #бюджет !срочно' }],
     ['почта@example#личное', { ...PLAIN, title: 'почта@example#личное' }],
     // Nothing is left for a title.

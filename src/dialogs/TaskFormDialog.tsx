@@ -7,6 +7,8 @@ import { estimateProblem, fieldsFromForm, toggleTag, withPriority, type FormFiel
 import { BASE_STATUS_LABELS, PRIORITY_LABELS, QUADRANT_FORM_LABELS } from '../lib/taskLabels'
 import { DialogFrame } from './DialogFrame'
 import { DiamondIcon } from './dialogIcons'
+import { RepeatFields } from './RepeatFields'
+import { repeatProblem, type RepeatForm } from '../lib/repeatForm'
 
 /** The inline new-column editor of the form; it outlives the dialog, so it reappears as it was left. */
 export interface ColumnEditor {
@@ -34,6 +36,8 @@ export function TaskFormDialog(props: TaskFormDialogProps): ReactElement {
   const estimateInput = useRef<HTMLInputElement>(null)
   // Shown from a refused save until the estimate is changed.
   const [estimateError, setEstimateError] = useState<string | null>(null)
+  const [repeatError, setRepeatError] = useState<string | null>(null)
+  const repeatSelect = useRef<HTMLSelectElement>(null)
   const columnInput = useRef<HTMLInputElement>(null)
   const set = <K extends keyof TaskForm>(field: K, value: TaskForm[K]) => setForm((f) => ({ ...f, [field]: value }))
   const { columnEditor, onColumnEditorChange } = props
@@ -47,6 +51,12 @@ export function TaskFormDialog(props: TaskFormDialogProps): ReactElement {
     if (problem !== null) {
       setEstimateError(problem)
       estimateInput.current?.focus()
+      return
+    }
+    const repeat = repeatProblem(form.repeat, form.dueDate)
+    if (repeat !== null) {
+      setRepeatError(repeat)
+      repeatSelect.current?.focus()
       return
     }
     const fields = fieldsFromForm(form)
@@ -183,7 +193,16 @@ export function TaskFormDialog(props: TaskFormDialogProps): ReactElement {
         </div>
         <div className="form-group">
           <label htmlFor="task-date">ДЕДЛАЙН</label>
-          <input id="task-date" className="form-input" type="date" value={form.dueDate} onChange={(e) => set('dueDate', e.target.value)} />
+          <input
+            id="task-date"
+            className="form-input"
+            type="date"
+            value={form.dueDate}
+            onChange={(e) => {
+              set('dueDate', e.target.value)
+              setRepeatError(null)
+            }}
+          />
         </div>
       </div>
       <div className="form-row">
@@ -216,6 +235,16 @@ export function TaskFormDialog(props: TaskFormDialogProps): ReactElement {
           )}
         </div>
       </div>
+      <RepeatFields
+        repeat={form.repeat}
+        dueDate={form.dueDate}
+        error={repeatError}
+        selectRef={repeatSelect}
+        onChange={(repeat: RepeatForm) => {
+          set('repeat', repeat)
+          setRepeatError(null)
+        }}
+      />
       <div className="form-group">
         <label>ТЕГИ</label>
         <div id="task-tags" className="form-tags">

@@ -1,4 +1,5 @@
-import type { Priority, QuadrantId, Task, TaskPreset } from './task'
+import { defaultRepeatForm, recurrenceFromForm, repeatFormFrom, repeatProblem, type RepeatForm } from './repeatForm'
+import type { Priority, QuadrantId, Recurrence, Task, TaskPreset } from './task'
 import { QUADRANTS, viewOfTask } from './taskFields'
 
 /** What the task form's controls show; `estimate` is the number field's text. */
@@ -12,6 +13,7 @@ export interface TaskForm {
   dueTime: string
   estimate: string
   tags: string[]
+  repeat: RepeatForm
 }
 
 export function defaultTaskForm(): TaskForm {
@@ -25,6 +27,7 @@ export function defaultTaskForm(): TaskForm {
     dueTime: '',
     estimate: '',
     tags: [],
+    repeat: defaultRepeatForm(),
   }
 }
 
@@ -62,6 +65,7 @@ export function formFromTask(task: Task): TaskForm {
     dueTime: v.dueTime ?? '',
     estimate: v.estimate === undefined ? '' : String(v.estimate),
     tags: [...v.tags],
+    repeat: repeatFormFrom(task.recurrence, v.dueDate ?? ''),
   }
 }
 
@@ -85,6 +89,7 @@ export type FormFields = {
   dueDate?: string
   dueTime?: string
   estimate?: number
+  recurrence?: Recurrence
 }
 
 /** What the form says beside the estimate when it refuses one below zero. */
@@ -103,12 +108,13 @@ export function estimateProblem(form: TaskForm): string | null {
 
 /**
  * The field set a save stores, or null when the title is empty after trimming
- * (such a save is ignored) or the estimate is refused. The title itself is
+ * (such a save is ignored) or the estimate or the repeat settings are refused. The title itself is
  * kept as typed. Empty optional fields are given as undefined, so an edit
  * removes them from the stored task.
  */
 export function fieldsFromForm(form: TaskForm): FormFields | null {
   if (form.title.trim() === '' || estimateProblem(form) !== null) return null
+  if (repeatProblem(form.repeat, form.dueDate) !== null) return null
   const estimate = estimateOf(form)
   return {
     title: form.title,
@@ -120,6 +126,7 @@ export function fieldsFromForm(form: TaskForm): FormFields | null {
     dueDate: form.dueDate === '' ? undefined : form.dueDate,
     dueTime: form.dueTime === '' ? undefined : form.dueTime,
     estimate,
+    recurrence: recurrenceFromForm(form.repeat, form.dueDate) ?? undefined,
   }
 }
 

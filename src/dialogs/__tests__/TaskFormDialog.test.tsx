@@ -141,4 +141,88 @@ describe('task form', () => {
     await user.type(screen.getByPlaceholderText('Введите название...'), 'abc{Enter}')
     expect(onSave).not.toHaveBeenCalled()
   })
+
+  describe('ПОВТОР', () => {
+    it('lists every kind, and a rule without a due date is refused with the reason until the date is given', async () => {
+      const user = userEvent.setup()
+      const onSave = vi.fn()
+      render(<Harness onSave={onSave} />)
+      expect([...select('task-repeat').options].map((o) => o.textContent)).toEqual([
+        'не повторять',
+        'каждый день',
+        'каждую неделю',
+        'каждый месяц',
+        'каждый год',
+        'каждые N дней, недель или месяцев',
+      ])
+      await user.type(screen.getByPlaceholderText('Введите название...'), 'Полив')
+      await user.selectOptions(select('task-repeat'), 'daily')
+      await user.click(screen.getByText('СОХРАНИТЬ'))
+      expect(onSave).not.toHaveBeenCalled()
+      expect(screen.getByRole('alert')).toHaveTextContent('Для повтора нужен дедлайн')
+      expect(document.activeElement).toBe(select('task-repeat'))
+      await user.type(document.getElementById('task-date') as HTMLInputElement, '2026-03-10')
+      expect(screen.queryByRole('alert')).toBeNull()
+      await user.click(screen.getByText('СОХРАНИТЬ'))
+      expect(onSave).toHaveBeenCalledWith(
+        expect.objectContaining({ dueDate: '2026-03-10', recurrence: { rule: 'FREQ=DAILY', from: 'due' } }),
+      )
+    })
+
+    it.each([
+      [
+        'weekly on picked days, ending after 3 times',
+        async (user: ReturnType<typeof userEvent.setup>) => {
+          await user.selectOptions(select('task-repeat'), 'weekly')
+          const days = within(document.getElementById('task-repeat-days') as HTMLElement)
+          expect(days.getAllByRole('button').map((b) => b.textContent)).toEqual(['ПН', 'ВТ', 'СР', 'ЧТ', 'ПТ', 'СБ', 'ВС'])
+          await user.click(days.getByText('ЧТ'))
+          await user.click(days.getByText('ПН'))
+          await user.selectOptions(select('task-repeat-end'), 'count')
+          const count = document.getElementById('task-repeat-count') as HTMLInputElement
+          await user.clear(count)
+          await user.type(count, '3')
+        },
+        { rule: 'FREQ=WEEKLY;BYDAY=MO,TH;COUNT=3', from: 'due' },
+      ],
+      [
+        'monthly on the second Tuesday, from the completion, until a date',
+        async (user: ReturnType<typeof userEvent.setup>) => {
+          await user.selectOptions(select('task-repeat'), 'monthly')
+          expect([...select('task-repeat-month').options].map((o) => o.textContent)).toEqual(['10 числа', 'второй вторник'])
+          await user.selectOptions(select('task-repeat-month'), 'weekday')
+          await user.selectOptions(select('task-repeat-from'), 'completion')
+          await user.selectOptions(select('task-repeat-end'), 'until')
+          await user.type(document.getElementById('task-repeat-until') as HTMLInputElement, '2026-12-31')
+        },
+        { rule: 'FREQ=MONTHLY;BYDAY=+2TU;UNTIL=20261231', from: 'completion' },
+      ],
+      [
+        'every 10 days',
+        async (user: ReturnType<typeof userEvent.setup>) => {
+          await user.selectOptions(select('task-repeat'), 'interval')
+          const every = document.getElementById('task-repeat-every') as HTMLInputElement
+          await user.clear(every)
+          await user.type(every, '10')
+          await user.selectOptions(select('task-repeat-unit'), 'day')
+        },
+        { rule: 'FREQ=DAILY;INTERVAL=10', from: 'due' },
+      ],
+    ])('saves %s', async (_what, fill, recurrence) => {
+      const user = userEvent.setup()
+      const onSave = vi.fn()
+      render(<Harness onSave={onSave} initial={{ title: 'Отчёт', dueDate: '2026-03-10' }} />)
+      await fill(user)
+      await user.click(screen.getByText('СОХРАНИТЬ'))
+      expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ recurrence }))
+    })
+
+    it('saves no rule for "не повторять"', async () => {
+      const user = userEvent.setup()
+      const onSave = vi.fn()
+      render(<Harness onSave={onSave} initial={{ title: 'Отчёт', dueDate: '2026-03-10' }} />)
+      await user.click(screen.getByText('СОХРАНИТЬ'))
+      expect(onSave.mock.calls[0][0]).toHaveProperty('recurrence', undefined)
+    })
+  })
 })

@@ -13,6 +13,7 @@ describe('task form', () => {
   it('starts from the defaults, medium paired with q2', () => {
     expect(defaultTaskForm()).toEqual({
       title: '', description: '', priority: 'medium', status: 'backlog', quadrant: 'q2', dueDate: '', dueTime: '', estimate: '', tags: [],
+      repeat: expect.objectContaining({ kind: 'none' }) as unknown,
     })
     expect(newTaskForm({ dueDate: '2026-03-05', dueTime: '14:00' })).toMatchObject({ dueDate: '2026-03-05', dueTime: '14:00', quadrant: 'q2' })
   })

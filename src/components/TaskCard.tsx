@@ -1,5 +1,6 @@
 import { memo, type KeyboardEvent, type MouseEvent, type ReactElement, type SyntheticEvent } from 'react'
 import { formatShortDate, isOverdue } from '../lib/dates'
+import { repeatLabel } from '../lib/recurrence'
 import { tagChipClass, tagLabel } from '../lib/tags'
 import type { Task } from '../lib/task'
 import { PRIORITIES, tagsOf } from '../lib/taskFields'
@@ -53,6 +54,7 @@ function TaskCardImpl({
   const dueDate = typeof task.dueDate === 'string' && task.dueDate !== '' ? task.dueDate : undefined
   const dueTime = typeof task.dueTime === 'string' && task.dueTime !== '' ? task.dueTime : undefined
   const late = overdue ?? isOverdue(task)
+  const repeat = repeatLabel(task)
   // The priority becomes a class, so only a known one is used; others show as the default.
   const priority = (PRIORITIES as readonly unknown[]).includes(task.priority) ? textOf(task.priority) : 'medium'
 
@@ -104,7 +106,7 @@ function TaskCardImpl({
           <button type="button" className="tc-btn del" title="Удалить" aria-label="Удалить" onClick={own(onDelete)} />
         </div>
       </div>
-      {(tags.length > 0 || dueDate) && (
+      {(tags.length > 0 || dueDate || repeat) && (
         <div className="tc-meta">
           {tags.map((tag, i) => (
             <span key={`${tag}-${i}`} className={tagChipClass('tc-tag', tag)} data-tag={tag}>
@@ -114,6 +116,11 @@ function TaskCardImpl({
           {dueDate && (
             <span className={late ? 'tc-due overdue' : 'tc-due'}>
               {dueTime ? `${formatShortDate(dueDate)} ${dueTime}` : formatShortDate(dueDate)}
+            </span>
+          )}
+          {repeat && (
+            <span className="tc-repeat" title={repeat}>
+              {repeat}
             </span>
           )}
         </div>

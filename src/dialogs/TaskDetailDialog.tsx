@@ -1,4 +1,5 @@
 import type { ReactElement, ReactNode } from 'react'
+import { repeatLabel } from '../lib/recurrence'
 import { tagChipClass } from '../lib/tags'
 import type { Task } from '../lib/task'
 import { viewOfTask } from '../lib/taskFields'
@@ -33,6 +34,7 @@ function Field({ label, children }: { label: string; children: ReactNode }): Rea
 
 export function TaskDetailDialog({ task, onClose, onDelete, onEdit, onComplete }: TaskDetailDialogProps): ReactElement {
   const v = viewOfTask(task)
+  const repeat = repeatLabel(task)
   return (
     <DialogFrame
       id="modal-detail"
@@ -75,6 +77,11 @@ export function TaskDetailDialog({ task, onClose, onDelete, onEdit, onComplete }
         </Field>
       </div>
       {(v.dueDate || v.dueTime) && <Field label="ДЕДЛАЙН">{formatDue(v.dueDate, v.dueTime)}</Field>}
+      {repeat && (
+        <Field label="ПОВТОР">
+          <span className="detail-repeat">{repeat}</span>
+        </Field>
+      )}
       {v.estimate !== undefined && v.estimate !== 0 && <Field label="ОЦЕНКА ВРЕМЕНИ">{`${v.estimate} ч.`}</Field>}
       {v.tags.length > 0 && (
         <Field label="ТЕГИ">

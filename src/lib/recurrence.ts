@@ -243,3 +243,10 @@ export function occurrenceAfter(task: Task, today: Date = new Date()): TaskField
   delete fields.recurrence
   return { ...fields, status: 'backlog', completed: false, dueDate: next.dueDate, recurrence: next.recurrence } as TaskFields
 }
+
+/** What cards and the detail show for a task's rule, "↻ каждый вторник"; null when it does not repeat. */
+export function repeatLabel(task: Pick<Task, 'recurrence'>): string | null {
+  if (!isRecurrence(task.recurrence)) return null
+  const text = recurrenceText(task.recurrence)
+  return text === null ? null : `↻ ${text}`
+}

@@ -26,6 +26,7 @@ describe('TaskCard', () => {
     { name: 'no tags field, no due date', fields: {}, meta: false },
     { name: 'no tags field but a due date', fields: { dueDate: '2099-03-07' }, meta: true },
     { name: 'a tag only', fields: { tags: ['dev'] }, meta: true },
+    { name: 'a rule only', fields: { recurrence: { rule: 'FREQ=DAILY', from: 'completion' } }, meta: true },
   ])('meta row with $name: $meta', ({ fields, meta }) => {
     const { card } = renderCard(task(fields))
     expect(card.querySelector('.tc-meta') !== null).toBe(meta)
@@ -47,6 +48,16 @@ describe('TaskCard', () => {
   ])('due $fields.dueDate $fields.dueTime shows "$text"', ({ fields, text }) => {
     const { card } = renderCard(task(fields))
     expect(card.querySelector('.tc-due')?.textContent).toBe(text)
+  })
+
+  it.each([
+    { fields: { dueDate: '2099-03-03', recurrence: { rule: 'FREQ=WEEKLY;BYDAY=TU', from: 'due' } }, text: '↻ каждый вторник' },
+    { fields: { recurrence: { rule: 'FREQ=MONTHLY;BYDAY=+2TU', from: 'completion' } }, text: '↻ каждый месяц, во второй вторник, от выполнения' },
+    { fields: { recurrence: { rule: 'FREQ=DAILY', from: 'sometimes' } }, text: undefined },
+    { fields: { dueDate: '2099-03-03' }, text: undefined },
+  ])('shows the rule $text', ({ fields, text }) => {
+    const { card } = renderCard(task(fields as Partial<Task>))
+    expect(card.querySelector('.tc-repeat')?.textContent).toBe(text)
   })
 
   it.each([

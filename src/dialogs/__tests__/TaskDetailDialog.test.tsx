@@ -38,6 +38,9 @@ describe('task detail', () => {
     ['a completed task', { completed: true }, 'ВЫПОЛНЕНИЕ', '✓ ЗАВЕРШЕНО'],
     ['an object as title shows as empty', { title: { a: 1 } }, 'НАЗВАНИЕ', ''],
     ['completed "no" shows as open', { completed: 'no' }, 'ВЫПОЛНЕНИЕ', '○ В ПРОЦЕССЕ'],
+    ['a rule in words', { dueDate: '2026-03-03', recurrence: { rule: 'FREQ=WEEKLY;INTERVAL=2;UNTIL=20260331', from: 'due' } }, 'ПОВТОР', '↻ каждые 2 недели, до 31.03'],
+    ['no rule, no ПОВТОР', { dueDate: '2026-03-03' }, 'ПОВТОР', undefined],
+    ['a rule that does not read is not shown', { recurrence: { rule: 'каждый вторник', from: 'due' } }, 'ПОВТОР', undefined],
   ])('%s', (_name, task, label, value) => {
     show(task)
     expect(valueOf(label)).toBe(value)

@@ -26,7 +26,7 @@ describe('TaskCard', () => {
     { name: 'no tags field, no due date', fields: {}, meta: false },
     { name: 'no tags field but a due date', fields: { dueDate: '2099-03-07' }, meta: true },
     { name: 'a tag only', fields: { tags: ['dev'] }, meta: true },
-    { name: 'a rule only', fields: { recurrence: { rule: 'FREQ=DAILY', from: 'completion' } }, meta: true },
+    { name: 'a rule only', fields: { recurrence: { rule: 'FREQ=DAILY', from: 'completion' as const } }, meta: true },
   ])('meta row with $name: $meta', ({ fields, meta }) => {
     const { card } = renderCard(task(fields))
     expect(card.querySelector('.tc-meta') !== null).toBe(meta)

@@ -250,3 +250,24 @@ export function repeatLabel(task: Pick<Task, 'recurrence'>): string | null {
   const text = recurrenceText(task.recurrence)
   return text === null ? null : `↻ ${text}`
 }
+
+/**
+ * The coming occurrences of the open recurring tasks in [from, to]
+ * (YYYY-MM-DD), by day: what a calendar or planner draws dimmed, each entry
+ * the task it comes from. A completed task has handed its rule on to the
+ * occurrence it created, so only open ones count.
+ */
+export function futureOccurrencesByDay<T extends Task>(tasks: readonly T[], from: string, to: string): Map<string, T[]> {
+  const byDay = new Map<string, T[]>()
+  for (const task of tasks) {
+    if (task.completed === true || task.recurrence === undefined || typeof task.dueDate !== 'string') continue
+    if (!isRecurrence(task.recurrence)) continue
+    for (const key of occurrencesBetween(task.recurrence, task.dueDate, from, to)) {
+      if (key <= task.dueDate) continue
+      const list = byDay.get(key)
+      if (list) list.push(task)
+      else byDay.set(key, [task])
+    }
+  }
+  return byDay
+}

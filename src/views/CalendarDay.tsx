@@ -12,34 +12,40 @@ export interface CalendarDayProps {
   isSelected: boolean
   /** The day's tasks after search and filter, in list order. */
   tasks: readonly Task[] | undefined
+  /** Recurring tasks that come again on this day, drawn dimmed after the day's own tasks. */
+  future?: readonly Task[]
   onSelect: (day: Date) => void
   onOpenTask: (taskId: string) => void
 }
 
-function CalendarDayImpl({ day, inMonth, isToday, isSelected, tasks = [], onSelect, onOpenTask }: CalendarDayProps): ReactElement {
+function CalendarDayImpl({ day, inMonth, isToday, isSelected, tasks = [], future = [], onSelect, onOpenTask }: CalendarDayProps): ReactElement {
   const classes = ['cal-day']
   if (!inMonth) classes.push('other-month')
   if (isToday) classes.push('today')
   if (isSelected) classes.push('selected')
-  const extra = tasks.length - ENTRIES_PER_DAY
+  const entries = [...tasks.map((task) => ({ task, future: false })), ...future.map((task) => ({ task, future: true }))]
+  const extra = entries.length - ENTRIES_PER_DAY
   return (
     <div className={classes.join(' ')} onClick={() => onSelect(day)}>
       <div className="cal-day-num">{day.getDate()}</div>
-      {tasks.slice(0, ENTRIES_PER_DAY).map((task) => {
+      {entries.slice(0, ENTRIES_PER_DAY).map(({ task, future: coming }) => {
         const priority = knownPriority(task.priority)
         const title = typeof task.title === 'string' ? task.title : String(task.title ?? '')
+        const classes = ['cal-task-dot']
+        if (priority) classes.push(priority)
+        if (coming) classes.push('future')
         return (
           <div
-            key={task.id}
-            className={priority ? `cal-task-dot ${priority}` : 'cal-task-dot'}
-            title={title}
+            key={coming ? `${task.id}@future` : task.id}
+            className={classes.join(' ')}
+            title={coming ? `↻ ${title}` : title}
             onClick={(e) => {
               // Opening a task does not mark the day.
               e.stopPropagation()
               onOpenTask(task.id)
             }}
           >
-            {title}
+            {coming ? `↻ ${title}` : title}
           </div>
         )
       })}

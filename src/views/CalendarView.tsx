@@ -1,5 +1,6 @@
 import { useMemo, useState, type ReactElement } from 'react'
 import { DAY_NAMES, dateKey, monthGrid, monthTitle, shiftMonth, tasksByDueDate } from '../lib/calendar'
+import { futureOccurrencesByDay } from '../lib/recurrence'
 import { ChevronLeft, ChevronRight } from './chevrons'
 import { CalendarDay } from './CalendarDay'
 import type { ViewProps } from './viewProps'
@@ -7,15 +8,18 @@ import type { ViewProps } from './viewProps'
 export type CalendarViewProps = Pick<ViewProps, 'tasks' | 'filterTasks' | 'overdueNow' | 'cardActions'>
 
 /**
- * One month as whole weeks, Monday first, with the tasks due on each day.
+ * One month as whole weeks, Monday first, with the tasks due on each day and,
+ * dimmed, the coming occurrences of recurring tasks.
  * `overdueNow` changes at the start of every day, which moves the today mark.
  */
 export function CalendarView({ tasks, filterTasks, overdueNow, cardActions }: CalendarViewProps): ReactElement {
   const [shownMonth, setShownMonth] = useState(() => new Date())
   const [selectedDay, setSelectedDay] = useState<Date | null>(null)
 
-  const byDay = useMemo(() => tasksByDueDate(filterTasks(tasks)), [tasks, filterTasks])
+  const shown = useMemo(() => filterTasks(tasks), [tasks, filterTasks])
+  const byDay = useMemo(() => tasksByDueDate(shown), [shown])
   const cells = monthGrid(shownMonth.getFullYear(), shownMonth.getMonth())
+  const futureByDay = futureOccurrencesByDay(shown, cells[0].key, cells[cells.length - 1].key)
   const todayKey = dateKey(overdueNow)
   const selectedKey = selectedDay ? dateKey(selectedDay) : null
 
@@ -56,6 +60,7 @@ export function CalendarView({ tasks, filterTasks, overdueNow, cardActions }: Ca
             isToday={cell.key === todayKey}
             isSelected={cell.key === selectedKey}
             tasks={byDay.get(cell.key)}
+            future={futureByDay.get(cell.key)}
             onSelect={setSelectedDay}
             onOpenTask={cardActions.onClick}
           />

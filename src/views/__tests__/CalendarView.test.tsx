@@ -65,6 +65,24 @@ describe('CalendarView', () => {
     expect(cell(12)).toHaveClass('selected')
   })
 
+  it('draws the coming occurrences of open recurring tasks dimmed, each opening the task it comes from', () => {
+    const weekly = { rule: 'FREQ=WEEKLY;BYDAY=TU;UNTIL=20250325', from: 'due' } as const
+    const { cell, onClick, container } = renderCalendar([
+      task('w', '2025-03-04', { recurrence: weekly }),
+      task('done', '2025-03-05', { completed: true, recurrence: { rule: 'FREQ=DAILY', from: 'due' } }),
+      task('after', '2025-03-06', { recurrence: { rule: 'FREQ=DAILY', from: 'completion' } }),
+    ])
+    expect(cell(4).querySelector('.cal-task-dot')).not.toHaveClass('future')
+    const days = [...container.querySelectorAll('.cal-task-dot.future')].map((e) => e.closest('.cal-day')?.querySelector('.cal-day-num')?.textContent)
+    // Tuesdays 11, 18 and 25 March; the rule ends before 1 April; a completed
+    // task and a rule counted from the completion have no known dates.
+    expect(days).toEqual(['11', '18', '25'])
+    const entry = cell(18).querySelector('.cal-task-dot.future')!
+    expect(entry).toHaveTextContent('↻ w')
+    fireEvent.click(entry)
+    expect(onClick).toHaveBeenCalledWith('w')
+  })
+
   it('an unknown priority is never written as a class', () => {
     const { cell } = renderCalendar([task('x', '2025-03-12', { priority: 'view' })])
     expect(cell(12).querySelector('.cal-task-dot')!.className).toBe('cal-task-dot')

@@ -1,6 +1,7 @@
 import { useMemo, useState, type ReactElement } from 'react'
 import { dateKey, sameDay } from '../lib/calendar'
 import { plannerTitle, stepDay, tasksBySlot, upcomingTasks } from '../lib/planner'
+import { futureOccurrencesByDay } from '../lib/recurrence'
 import { ChevronLeft, ChevronRight } from './chevrons'
 import { DaySummary } from './DaySummary'
 import { PlannerTimeline } from './PlannerTimeline'
@@ -22,6 +23,11 @@ export function PlannerView({ tasks, filterTasks, overdueNow, openNewTask, cardA
   const isToday = sameDay(plannerDay, overdueNow)
   const dayTasks = useMemo(() => filterTasks(tasks.filter((t) => t.dueDate === dayKey)), [tasks, filterTasks, dayKey])
   const slots = useMemo(() => tasksBySlot(dayTasks), [dayTasks])
+  // Recurring tasks that come again this day, drawn dimmed; they are not yet tasks, so the summary leaves them out.
+  const futureSlots = useMemo(
+    () => tasksBySlot(futureOccurrencesByDay(filterTasks(tasks), dayKey, dayKey).get(dayKey) ?? []),
+    [tasks, filterTasks, dayKey],
+  )
   const todayKey = dateKey(overdueNow)
   // eslint-disable-next-line react-hooks/exhaustive-deps -- the list changes only with the day, not with the moment
   const upcoming = useMemo(() => upcomingTasks(tasks, overdueNow), [tasks, todayKey])
@@ -46,6 +52,7 @@ export function PlannerView({ tasks, filterTasks, overdueNow, openNewTask, cardA
         <PlannerTimeline
           dayKey={dayKey}
           slots={slots}
+          futureSlots={futureSlots}
           nowLineTime={isToday ? nowLineTime : null}
           onOpenTask={cardActions.onClick}
           onNewTask={openNewTask}

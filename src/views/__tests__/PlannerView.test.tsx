@@ -89,6 +89,22 @@ describe('PlannerView', () => {
     expect(openNewTask).toHaveBeenLastCalledWith({ dueDate: '2025-03-07', dueTime: '09:00' })
   })
 
+  it('shows a recurring task coming again this day dimmed in its hour, opening the task, left out of the summary', () => {
+    // 7 March 2025 is a Friday; the task is due on the Monday before.
+    const { slot, figures, onClick, container } = renderPlanner([
+      task('weekly', { dueDate: '2025-03-03', dueTime: '10:15', recurrence: { rule: 'FREQ=WEEKLY;BYDAY=MO,FR', from: 'due' } }),
+      task('monthly', { dueDate: '2025-03-03', recurrence: { rule: 'FREQ=MONTHLY', from: 'due' } }),
+    ])
+    const coming = slot(10).querySelector<HTMLElement>('.planner-mini.future')!
+    expect(coming).toHaveTextContent('↻ weekly')
+    expect(coming).toHaveAttribute('data-occurrence-of', 'weekly')
+    expect(container.querySelector('[data-id="weekly"]')).toBeNull()
+    expect(container.querySelectorAll('.planner-mini.future')).toHaveLength(1)
+    expect(figures()).toEqual(['0', '0', '0'])
+    fireEvent.click(coming)
+    expect(onClick).toHaveBeenCalledExactlyOnceWith('weekly')
+  })
+
   it('lists upcoming deadlines over all tasks, search and filter aside, and opens them', () => {
     const nothing = () => []
     const { container, onClick } = renderPlanner(

@@ -1,6 +1,6 @@
 // Recurring tasks in Chromium: a weekly task made in the form, completed from
-// its card, comes again a week later in the matrix; taking the completion back
-// removes that occurrence.
+// its card, comes again a week later in the matrix and the calendar; taking
+// the completion back removes that occurrence.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { browserForSuite, openRecordedPage, seedStorage, until } from './harness.mjs';
@@ -27,7 +27,7 @@ describe('recurring tasks in a real browser', () => {
   let browser, server;
   browserForSuite((up) => ({ browser, server } = up));
 
-  it('a weekly task made in the form, completed, comes again next week in the matrix; unchecking removes it', async () => {
+  it('a weekly task made in the form, completed, comes again next week in the matrix and the calendar; unchecking removes it', async () => {
     const { context, page, record } = await openApp(browser, server);
     try {
       await page.keyboard.press('n');
@@ -61,6 +61,19 @@ describe('recurring tasks in a real browser', () => {
       const nextCard = page.locator(`#view-matrix .task-card[data-id="${next.id}"]`);
       await until(() => nextCard.count(), { what: 'the next occurrence in the matrix' });
       assert.equal(await nextCard.locator('.tc-due').textContent(), '17.03');
+
+      // The calendar: the next one on the 17th as a task, the ones after it dimmed.
+      await page.locator('.nav-tab[data-view="calendar"]').click();
+      await until(() => page.locator('#view-calendar').count(), { what: 'the calendar' });
+      const entries = (day) =>
+        page.evaluate((d) => {
+          const cell = [...document.querySelectorAll('.cal-day:not(.other-month)')].find((c) => c.querySelector('.cal-day-num')?.textContent === d);
+          return [...(cell?.querySelectorAll('.cal-task-dot') ?? [])].map((e) => `${e.classList.contains('future') ? 'future ' : ''}${e.textContent}`);
+        }, String(day));
+      assert.deepEqual(await entries(17), ['Планёрка']);
+      assert.deepEqual(await entries(24), ['future ↻ Планёрка']);
+      await page.locator('.nav-tab[data-view="matrix"]').click();
+      await until(() => firstCard.count(), { what: 'the matrix again' });
 
       await firstCard.locator('.tc-check').click();
       await until(async () => (await storedTasks(page)).length === 1, { what: 'the occurrence removed' });

@@ -1,5 +1,6 @@
 import { act, renderHook } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
+import { exportText, planImport } from '../../lib/exportData'
 import type { TaskFields } from '../../lib/task'
 import { useTaskStore } from '../useTaskStore'
 
@@ -29,5 +30,20 @@ describe('adding many tasks at once', () => {
     expect(list[20_001].createdAt).toMatch(/^\d{4}-\d{2}-\d{2}T/)
     act(() => vi.advanceTimersByTime(2_000))
     expect(JSON.parse(window.localStorage.getItem('vortak7_tasks')!)).toHaveLength(20_002)
+  })
+
+  it('an imported recurring task keeps its rule, written after createdAt as the export has it', async () => {
+    window.localStorage.setItem('vortak7_tasks', '[]')
+    const { result } = renderHook(() => useTaskStore())
+    const recurrence = { rule: 'FREQ=MONTHLY;BYDAY=+2TU;COUNT=6', from: 'completion' } as const
+    const plan = planImport(exportText({ tasks: [{ ...fields('из файла'), recurrence, dueDate: '2026-03-10', id: 'a', createdAt: 'b' }] }))
+    expect(plan.ok).toBe(true)
+    if (!plan.ok) return
+    await act(async () => {
+      await result.current.importTasks(plan.plan.tasks ?? [])
+    })
+    const [task] = result.current.tasks
+    expect(task.recurrence).toEqual(recurrence)
+    expect(Object.keys(task).slice(-3)).toEqual(['id', 'createdAt', 'recurrence'])
   })
 })

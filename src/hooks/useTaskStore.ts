@@ -142,15 +142,41 @@ export function useTaskStore(report?: SaveReport): TaskStore {
     [layer, setTasks],
   )
 
+  // Which occurrence each completion of a recurring task created, so that
+  // taking the completion back removes it again (for the life of the page).
+  const createdBy = useRef(new Map<string, string>())
+
+  // A change that completes a recurring task (the check box, a drop into
+  // "done") also adds its next occurrence; one that reopens it removes the
+  // occurrence its completion added.
   const updateTask = useCallback(
     (id: string, changes: TaskChanges) => {
       const list = latest.current
       const at = list.findIndex((t) => t.id === id)
       if (at < 0) return
-      const task = merged(list[at], changes)
+      const before = list[at]
+      const task = merged(before, changes)
       const next = list.slice()
       next[at] = task
-      show(next, [{ op: 'put_task', task }])
+      const ops: StoreOp[] = [{ op: 'put_task', task }]
+      if (task.completed === true && before.completed !== true) {
+        const fields = occurrenceAfter(task)
+        if (fields) {
+          const [occurrence] = tasksFromFields([fields])
+          next.push(occurrence)
+          ops.push({ op: 'put_task', task: occurrence })
+          createdBy.current.set(id, occurrence.id)
+        }
+      } else if (task.completed !== true && before.completed === true) {
+        const occurrenceId = createdBy.current.get(id)
+        createdBy.current.delete(id)
+        const o = occurrenceId === undefined ? -1 : next.findIndex((t) => t.id === occurrenceId)
+        if (o >= 0) {
+          next.splice(o, 1)
+          ops.push({ op: 'delete_task', id: occurrenceId as string })
+        }
+      }
+      show(next, ops)
     },
     [show],
   )
@@ -179,39 +205,12 @@ export function useTaskStore(report?: SaveReport): TaskStore {
     [show],
   )
 
-  // Which occurrence each completion of a recurring task created, so that
-  // taking the completion back removes it again (for the life of the page).
-  const createdBy = useRef(new Map<string, string>())
-
   const toggleComplete = useCallback(
     (id: string) => {
-      const list = latest.current
-      const at = list.findIndex((t) => t.id === id)
-      if (at < 0) return
-      const task = merged(list[at], { completed: list[at].completed !== true })
-      const next = list.slice()
-      next[at] = task
-      const ops: StoreOp[] = [{ op: 'put_task', task }]
-      if (task.completed) {
-        const fields = occurrenceAfter(task)
-        if (fields) {
-          const [occurrence] = tasksFromFields([fields])
-          next.push(occurrence)
-          ops.push({ op: 'put_task', task: occurrence })
-          createdBy.current.set(id, occurrence.id)
-        }
-      } else {
-        const occurrenceId = createdBy.current.get(id)
-        createdBy.current.delete(id)
-        const o = occurrenceId === undefined ? -1 : next.findIndex((t) => t.id === occurrenceId)
-        if (o >= 0) {
-          next.splice(o, 1)
-          ops.push({ op: 'delete_task', id: occurrenceId as string })
-        }
-      }
-      show(next, ops)
+      const task = latest.current.find((t) => t.id === id)
+      if (task) updateTask(id, { completed: task.completed !== true })
     },
-    [show],
+    [updateTask],
   )
 
   return useMemo(

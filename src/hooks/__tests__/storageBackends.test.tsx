@@ -315,6 +315,31 @@ const CASES: Case[] = [
     },
   },
   {
+    name: 'a drop into "done" completes a recurring task like the check box; a rule from the completion counts from today',
+    run: async (backend, page) => {
+      vi.setSystemTime(new Date(2026, 2, 20, 18, 0))
+      let task: Task | undefined
+      act(() => {
+        task = page.current.store.addTask({
+          title: 'уборка', priority: 'low', status: 'inprogress', quadrant: 'q4', completed: false, dueDate: '2026-03-01',
+          recurrence: { rule: 'FREQ=WEEKLY;INTERVAL=2', from: 'completion' },
+        })
+      })
+      const id = (task as Task).id
+      act(() => page.current.store.moveTask(id, { status: 'done', completed: true }))
+      await settle()
+      expect(backend.storedTasks().slice(3)).toEqual([
+        expect.objectContaining({ id, status: 'done', completed: true, dueDate: '2026-03-01' }),
+        expect.objectContaining({ title: 'уборка', status: 'backlog', completed: false, dueDate: '2026-04-03' }),
+      ])
+      // Editing the completed task leaves its occurrence; reopening it by a drop takes it away.
+      act(() => page.current.store.updateTask(id, { title: 'уборка кухни' }))
+      act(() => page.current.store.moveTask(id, { status: 'review', completed: false }))
+      await settle()
+      expect(backend.storedTasks().slice(3)).toEqual([expect.objectContaining({ id, title: 'уборка кухни', completed: false })])
+    },
+  },
+  {
     name: 'completing the last occurrence of a rule, or a repeating task without a due date, adds nothing',
     run: async (backend, page) => {
       act(() => {

@@ -104,8 +104,8 @@ protected:
     std::optional<BufferedStream> stream_;
     std::function<void(std::size_t)> next_;
     std::vector<std::pair<error_code, std::size_t>> results_;
-    std::optional<websocket::stream<tcp::socket>> ws_client_;
-    std::optional<websocket::stream<BufferedStream>> ws_server_;
+    std::optional<websocket::stream<tcp::socket, false>> ws_client_;
+    std::optional<websocket::stream<BufferedStream, false>> ws_server_;
 };
 
 TEST_F(BufferedStreamTest, WritesArriveWholeAndInOrderAndTheIdleStreamKeepsNoBuffer) {

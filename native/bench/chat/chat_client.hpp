@@ -33,7 +33,7 @@ public:
   // The concrete executor type spares every operation the copying of a
   // type-erased executor, which showed up in the driver's own profile.
   using Socket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
-  using Stream = boost::beast::websocket::stream<Socket>;
+  using Stream = boost::beast::websocket::stream<Socket, false>;
 
   /// `release_buffer_after_greeting`: an idle client frees its read buffer
   /// once greeted, since the user list it just read may be large.

@@ -368,7 +368,8 @@ private:
         }
     }
 
-    websocket::stream<BufferedStream> ws_;
+    // No permessage-deflate (the chat never offers it): its code is not compiled in.
+    websocket::stream<BufferedStream, false> ws_;
     const std::shared_ptr<Hub> hub_;
     asio::ip::tcp::endpoint peer_;
     std::string key_;   // the peer address text, the roster key

@@ -23,7 +23,7 @@ using boost::system::error_code;
 
 struct WsClient::Connection {
     asio::io_context ioc;
-    websocket::stream<beast::tcp_stream> ws{ioc};
+    websocket::stream<beast::tcp_stream, false> ws{ioc};
     beast::flat_buffer buffer;
 };
 

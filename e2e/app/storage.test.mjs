@@ -159,6 +159,73 @@ describe("the program's store", { timeout: 300000 }, () => {
     }
   });
 
+  test('a recurring task keeps its rule across restarts, and completing it adds the next one', async () => {
+    // Due on a Monday two to three weeks ahead: no reminder comes up over the board.
+    const day = (d) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    const due = new Date();
+    due.setDate(due.getDate() + 14 + ((8 - due.getDay()) % 7));
+    const next = new Date(due.getFullYear(), due.getMonth(), due.getDate() + 7);
+    const recurrence = { rule: 'FREQ=WEEKLY;BYDAY=MO', from: 'due' };
+    const weekly = {
+      id: 'weekly',
+      title: 'Планёрка',
+      description: '',
+      priority: 'medium',
+      status: 'backlog',
+      quadrant: 'q2',
+      tags: [],
+      completed: false,
+      dueDate: day(due),
+      createdAt: '2026-03-01T10:00:00.000Z',
+      recurrence,
+    };
+    const home = makeDataHome();
+    try {
+      const first = await launch({ dataHome: home });
+      try {
+        await waitForDocument(first.session);
+        await reloadWith(first.session, { vortak7_tasks: JSON.stringify([weekly]) });
+        await pageAfterBoot(first.session);
+        await closeWindow(first);
+      } finally {
+        assert.deepEqual(await first.close(), []);
+      }
+
+      const second = await launch({ dataHome: home });
+      try {
+        const { session } = second;
+        await pageAfterBoot(session);
+        const shown = await session.execute('return document.querySelector(\'#view-matrix [data-id="weekly"] .tc-repeat\')?.textContent ?? null;');
+        assert.match(shown ?? '', /↻/);
+        assert.deepEqual((await storedTasks(session))[0].recurrence, recurrence);
+        await click(session, '#view-matrix [data-id="weekly"] .tc-check');
+        await until(async () => (await storedTasks(session)).length === 2, { what: 'the next occurrence in the store' });
+        await closeWindow(second);
+      } finally {
+        assert.deepEqual(await second.close(), []);
+      }
+
+      const third = await launch({ dataHome: home });
+      try {
+        await pageAfterBoot(third.session);
+        const tasks = await storedTasks(third.session);
+        assert.equal(tasks.length, 2);
+        const done = tasks.find((t) => t.id === 'weekly');
+        const coming = tasks.find((t) => t.id !== 'weekly');
+        assert.equal(done.completed, true);
+        assert.notEqual(coming.id, 'weekly');
+        assert.equal(coming.title, 'Планёрка');
+        assert.equal(coming.completed, false);
+        assert.equal(coming.dueDate, day(next));
+        assert.deepEqual(coming.recurrence, recurrence);
+      } finally {
+        assert.deepEqual(await third.close(), []);
+      }
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+
   test('the first start with the store moves everything local storage held, once', async () => {
     const home = makeDataHome();
     const tasks = ['Старая 1', 'Старая 2', 'Старая 3'].map((title, i) => ({

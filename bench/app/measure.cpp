@@ -6,7 +6,7 @@
 // then ends the program and its children.
 //
 //   measure RRGGBB MIN_PIXELS SETTLE_MS -- command [args...]
-// prints: first_frame_ms=<n> pss_kib=<n> processes=<n>
+// prints: first_frame_ms=<n> pss_kib=<n> processes=<n> settled_pixels=<n>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -157,7 +157,10 @@ int main(int argc, char** argv) {
     const auto tree = process_tree(child);
     long total = 0;
     for (const pid_t pid : tree) total += pss_kib(pid);
-    std::printf("first_frame_ms=%ld pss_kib=%ld processes=%zu\n", first_frame_ms, total, tree.size());
+    // What the settled window shows of the colour: how a threshold is chosen.
+    const long settled_pixels = matching_pixels(display, want);
+    std::printf("first_frame_ms=%ld pss_kib=%ld processes=%zu settled_pixels=%ld\n", first_frame_ms, total, tree.size(),
+                settled_pixels);
     std::fflush(stdout);
 
     kill(-child, SIGTERM);

@@ -1,0 +1,105 @@
+// Quick-add figures of the document benchmark: with 5,000 tasks on the board,
+// a keystroke in the quick-add field → the end of the frame that shows its
+// preview line changed, and Enter → the end of the frame that shows the new
+// task on the board (the field emptied in the same commit). Run alone (after `npm run build`):
+//   node bench/document/quick-add.mjs [--samples 15] [--tasks 5000] [--dist dir]
+import path from 'node:path';
+import { cpus, loadavg } from 'node:os';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import { launchChromium } from '../../e2e/browser/harness.mjs';
+import { startStaticServer } from '../../e2e/browser/static-server.mjs';
+import { generateTasks } from './generate-tasks.mjs';
+import { bootedPage } from './task-views.mjs';
+import { median } from './trace-analysis.mjs';
+
+const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : 'n/a');
+const line = (label, value) => console.log(`  ${label.padEnd(52)} ${value}`);
+const summary = (values) => {
+  const ok = values.filter(Number.isFinite);
+  return ok.length ? `median ${ms(median(ok))}, worst ${ms(Math.max(...ok))} (${ok.length} samples)` : 'n/a';
+};
+
+// Armed before a key goes: resolves with the time from the key's event (the
+// input event for a letter) to the end of the first frame after the DOM
+// answered it, or NaN after 15 s.
+function armFrame(kind) {
+  const frameEnd = () =>
+    new Promise((resolve) =>
+      requestAnimationFrame(() => {
+        const ch = new MessageChannel();
+        ch.port1.onmessage = () => resolve(performance.now());
+        ch.port2.postMessage(null);
+      }),
+    );
+  const field = document.getElementById('quick-add');
+  // A typed key is committed within its input event (a space may change nothing shown); the new task and the
+  // emptied field come in one commit, so the field's frame is the board's too (the card itself may be past the
+  // cards a quadrant has drawn so far).
+  const changed = kind === 'enter' ? () => field.value === '' : () => true;
+  window.__quick = new Promise((resolve) => {
+    setTimeout(() => resolve(Number.NaN), 15_000);
+    // Playwright types a letter off the US layout as inserted text, with no keydown; its input event still comes.
+    field.addEventListener(
+      kind === 'enter' ? 'keydown' : 'input',
+      (e) => {
+        const start = e.timeStamp;
+        const check = () => (changed() ? frameEnd().then((end) => resolve(end - start)) : requestAnimationFrame(check));
+        queueMicrotask(check);
+      },
+      { once: true },
+    );
+  });
+}
+
+export async function measureQuickAdd({ browser, serverUrl, taskCount = 5000, samples = 15, viewport = { width: 1400, height: 900 } }) {
+  console.log(`\n(quick add) ${taskCount} tasks; machine: ${cpus().length} cores, load ${loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+  const { context, page } = await bootedPage(browser, serverUrl, generateTasks(taskCount), viewport);
+  try {
+    const field = page.locator('#quick-add');
+    await field.click();
+    const typing = [];
+    const phrase = 'отчёт завтра в 15:00 #личное !высокий ';
+    for (let i = 0; i < samples; i++) {
+      await page.evaluate(armFrame, 'key');
+      await page.keyboard.type(phrase[i % phrase.length]);
+      typing.push(await page.evaluate(() => window.__quick));
+      await page.waitForTimeout(150);
+    }
+    line('keystroke → the frame with the preview line', summary(typing));
+
+    const adding = [];
+    for (let i = 0; i < Math.min(samples, 7); i++) {
+      await field.fill(`задача ${i} !критично`);
+      await page.waitForTimeout(300);
+      await page.evaluate(armFrame, 'enter');
+      await page.keyboard.press('Enter');
+      adding.push(await page.evaluate(() => window.__quick));
+      await page.waitForTimeout(300);
+    }
+    line('Enter → the frame with the task added', summary(adding));
+  } finally {
+    await context.close().catch(() => {});
+  }
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const { values } = parseArgs({
+    options: { samples: { type: 'string', default: '15' }, tasks: { type: 'string', default: '5000' }, dist: { type: 'string' } },
+  });
+  const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+  const dist = path.resolve(values.dist ?? path.join(repoRoot, 'dist'));
+  if (!existsSync(path.join(dist, 'index.html'))) {
+    console.error(`no built document in ${dist}: run "npm run build" first`);
+    process.exit(2);
+  }
+  const server = await startStaticServer({ root: dist });
+  const browser = await launchChromium();
+  try {
+    await measureQuickAdd({ browser, serverUrl: server.url, taskCount: Number(values.tasks), samples: Number(values.samples) });
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}

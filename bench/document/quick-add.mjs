@@ -11,6 +11,7 @@ import { parseArgs } from 'node:util';
 import { launchChromium } from '../../e2e/browser/harness.mjs';
 import { startStaticServer } from '../../e2e/browser/static-server.mjs';
 import { generateTasks } from './generate-tasks.mjs';
+import { printFrameFloors } from './frame-floor.mjs';
 import { bootedPage } from './task-views.mjs';
 import { median } from './trace-analysis.mjs';
 
@@ -79,6 +80,7 @@ export async function measureQuickAdd({ browser, serverUrl, taskCount = 5000, sa
       await page.waitForTimeout(300);
     }
     line('Enter → the frame with the task added', summary(adding));
+    await printFrameFloors(page, line);
   } finally {
     await context.close().catch(() => {});
   }

@@ -3,7 +3,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { browserForSuite, openRecordedPage, seedStorage, until } from './harness.mjs';
+import { browserForSuite, openBoard, until } from './harness.mjs';
 
 const baseTask = { priority: 'medium', status: 'backlog', quadrant: 'q2', completed: false, createdAt: '2026-03-01T10:00:00.000Z', tags: [] };
 const seeded = [
@@ -11,20 +11,7 @@ const seeded = [
   { ...baseTask, id: 'e2', title: 'Экспорт: вторая', description: '', status: 'ревью', completed: true, estimate: 1.5 },
 ];
 
-async function openApp(browser, server, storage) {
-  const { context, page, record } = await openRecordedPage(browser, {
-    viewport: { width: 1400, height: 900 },
-    clock: { time: new Date('2026-03-10T09:00:00') },
-  });
-  await seedStorage(page, server.url, storage);
-  await page.goto(server.url + '/');
-  await until(() => page.evaluate(() => document.getElementById('boot') !== null), { what: 'the boot screen' });
-  await page.clock.fastForward(7000);
-  await until(() => page.evaluate(() => document.getElementById('boot') === null && !!document.getElementById('view-matrix')), {
-    what: 'the matrix',
-  });
-  return { context, page, record };
-}
+const openApp = (browser, server, storage) => openBoard(browser, server, storage);
 
 const storedTasks = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('vortak7_tasks')));
 // The store gives every new or imported task its own id and creation time.

@@ -117,23 +117,32 @@ export async function seedStorage(page, baseUrl, entries) {
   await page.unroute(blank);
 }
 
-// A recorded page at 09:00 on 10 March 2026 (a fake clock) with `tasks` in
-// local storage, past the boot screen, once the matrix shows the first task.
-export async function openSeededBoard(browser, server, tasks) {
+// A recorded page at 09:00 on Tuesday 10 March 2026 (a fake clock) over the
+// given local storage, past the boot screen, once the matrix is drawn (with
+// the task `readyId` on it, when given).
+export async function openBoard(browser, server, storage, { readyId } = {}) {
   const { context, page, record } = await openRecordedPage(browser, {
     viewport: { width: 1400, height: 900 },
     clock: { time: new Date('2026-03-10T09:00:00') },
   });
-  await seedStorage(page, server.url, { vortak7_tasks: JSON.stringify(tasks) });
+  await seedStorage(page, server.url, storage);
   await page.goto(server.url + '/');
   await until(() => page.evaluate(() => document.getElementById('boot') !== null), { what: 'the boot screen' });
   await page.clock.fastForward(7000);
   await until(
-    () => page.evaluate((id) => document.getElementById('boot') === null && !!document.querySelector(`#view-matrix [data-id="${id}"]`), tasks[0].id),
-    { what: 'the matrix with the seeded cards' },
+    () =>
+      page.evaluate(
+        (id) => document.getElementById('boot') === null && !!document.querySelector(id ? `#view-matrix [data-id="${id}"]` : '#view-matrix'),
+        readyId ?? null,
+      ),
+    { what: readyId ? 'the matrix with the seeded cards' : 'the matrix' },
   );
   return { context, page, record };
 }
+
+// The board over `tasks` in local storage, once the first of them is drawn.
+export const openSeededBoard = (browser, server, tasks) =>
+  openBoard(browser, server, { vortak7_tasks: JSON.stringify(tasks) }, { readyId: tasks[0].id });
 
 // Polls fn (run in node, usually wrapping page.evaluate) until it returns a
 // truthy value; fails with the last value seen. Real-time polling keeps this

@@ -3,7 +3,7 @@
 // the fixed filters, an import with untidy names, and an estimate below zero.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { browserForSuite, openRecordedPage, seedStorage, until } from './harness.mjs';
+import { browserForSuite, openBoard, until } from './harness.mjs';
 
 const base = { priority: 'medium', status: 'backlog', quadrant: 'q2', completed: false, createdAt: '2026-03-01T10:00:00.000Z', tags: [] };
 const SPACED = ['x status-bar', 'w modal-overlay show'];
@@ -14,17 +14,7 @@ const seeded = [
   { ...base, id: 's2', title: 'В колонке с оверлеем', status: SPACED[1] },
 ];
 
-async function openApp(browser, server, storage) {
-  const { context, page, record } = await openRecordedPage(browser, { clock: { time: new Date('2026-03-10T09:00:00') } });
-  await seedStorage(page, server.url, storage);
-  await page.goto(server.url + '/');
-  await until(() => page.evaluate(() => document.getElementById('boot') !== null), { what: 'the boot screen' });
-  await page.clock.fastForward(7000);
-  await until(() => page.evaluate(() => document.getElementById('boot') === null && !!document.getElementById('view-matrix')), {
-    what: 'the matrix',
-  });
-  return { context, page, record };
-}
+const openApp = (browser, server, storage) => openBoard(browser, server, storage);
 
 const stored = (page, key) => page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? 'null'), key);
 const matrixTitles = (page) => page.locator('#view-matrix .task-card .tc-title').allInnerTexts();

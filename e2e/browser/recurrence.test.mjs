@@ -3,23 +3,10 @@
 // the completion back removes that occurrence.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { browserForSuite, openRecordedPage, seedStorage, until } from './harness.mjs';
+import { browserForSuite, openBoard, until } from './harness.mjs';
 
-async function openApp(browser, server) {
-  const { context, page, record } = await openRecordedPage(browser, {
-    viewport: { width: 1400, height: 900 },
-    // A Tuesday.
-    clock: { time: new Date('2026-03-10T09:00:00') },
-  });
-  await seedStorage(page, server.url, { vortak7_tasks: '[]' });
-  await page.goto(server.url + '/');
-  await until(() => page.evaluate(() => document.getElementById('boot') !== null), { what: 'the boot screen' });
-  await page.clock.fastForward(7000);
-  await until(() => page.evaluate(() => document.getElementById('boot') === null && !!document.getElementById('view-matrix')), {
-    what: 'the matrix',
-  });
-  return { context, page, record };
-}
+// The clock stands at Tuesday 10 March 2026, 09:00.
+const openApp = (browser, server) => openBoard(browser, server, { vortak7_tasks: '[]' });
 
 const storedTasks = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('vortak7_tasks')));
 

@@ -3,24 +3,13 @@
 // preview line changed, and Enter → the end of the frame that shows the new
 // task on the board (the field emptied in the same commit). Run alone (after `npm run build`):
 //   node bench/document/quick-add.mjs [--samples 15] [--tasks 5000] [--dist dir]
-import path from 'node:path';
 import { cpus, loadavg } from 'node:os';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { parseArgs } from 'node:util';
-import { launchChromium } from '../../e2e/browser/harness.mjs';
-import { startStaticServer } from '../../e2e/browser/static-server.mjs';
 import { generateTasks } from './generate-tasks.mjs';
 import { printFrameFloors } from './frame-floor.mjs';
+import { lineOf, runAlone, summary } from './report.mjs';
 import { bootedPage } from './task-views.mjs';
-import { median } from './trace-analysis.mjs';
 
-const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : 'n/a');
-const line = (label, value) => console.log(`  ${label.padEnd(52)} ${value}`);
-const summary = (values) => {
-  const ok = values.filter(Number.isFinite);
-  return ok.length ? `median ${ms(median(ok))}, worst ${ms(Math.max(...ok))} (${ok.length} samples)` : 'n/a';
-};
+const line = lineOf(52);
 
 // Armed before a key goes: resolves with the time from the key's event (the
 // input event for a letter) to the end of the first frame after the DOM
@@ -86,22 +75,9 @@ export async function measureQuickAdd({ browser, serverUrl, taskCount = 5000, sa
   }
 }
 
-if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const { values } = parseArgs({
-    options: { samples: { type: 'string', default: '15' }, tasks: { type: 'string', default: '5000' }, dist: { type: 'string' } },
-  });
-  const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-  const dist = path.resolve(values.dist ?? path.join(repoRoot, 'dist'));
-  if (!existsSync(path.join(dist, 'index.html'))) {
-    console.error(`no built document in ${dist}: run "npm run build" first`);
-    process.exit(2);
-  }
-  const server = await startStaticServer({ root: dist });
-  const browser = await launchChromium();
-  try {
-    await measureQuickAdd({ browser, serverUrl: server.url, taskCount: Number(values.tasks), samples: Number(values.samples) });
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-}
+await runAlone(
+  import.meta.url,
+  { samples: { type: 'string', default: '15' }, tasks: { type: 'string', default: '5000' } },
+  ({ browser, serverUrl, values }) =>
+    measureQuickAdd({ browser, serverUrl, taskCount: Number(values.tasks), samples: Number(values.samples) }),
+);

@@ -6,23 +6,12 @@
 // than this, the days are full and no occurrence is drawn.
 // Run alone (after `npm run build`):
 //   node bench/document/recurring-calendar.mjs [--samples 9] [--tasks 1000] [--recurring 200] [--dist dir]
-import path from 'node:path';
 import { cpus, loadavg } from 'node:os';
-import { existsSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { parseArgs } from 'node:util';
-import { launchChromium } from '../../e2e/browser/harness.mjs';
-import { startStaticServer } from '../../e2e/browser/static-server.mjs';
 import { printFrameFloors } from './frame-floor.mjs';
+import { lineOf, runAlone, summary } from './report.mjs';
 import { bootedPage, tasksOverAYear } from './task-views.mjs';
-import { median } from './trace-analysis.mjs';
 
-const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : 'n/a');
-const line = (label, value) => console.log(`  ${label.padEnd(60)} ${value}`);
-const summary = (values) => {
-  const ok = values.filter(Number.isFinite);
-  return ok.length ? `median ${ms(median(ok))}, worst ${ms(Math.max(...ok))} (${ok.length} samples)` : 'n/a';
-};
+const line = lineOf(60);
 
 const WEEKDAYS = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'];
 
@@ -70,33 +59,19 @@ export async function measureRecurringCalendar({ browser, serverUrl, taskCount =
   }
 }
 
-if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const { values } = parseArgs({
-    options: {
-      samples: { type: 'string', default: '9' },
-      tasks: { type: 'string', default: '1000' },
-      recurring: { type: 'string', default: '200' },
-      dist: { type: 'string' },
-    },
-  });
-  const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-  const dist = path.resolve(values.dist ?? path.join(repoRoot, 'dist'));
-  if (!existsSync(path.join(dist, 'index.html'))) {
-    console.error(`no built document in ${dist}: run "npm run build" first`);
-    process.exit(2);
-  }
-  const server = await startStaticServer({ root: dist });
-  const browser = await launchChromium();
-  try {
-    await measureRecurringCalendar({
+await runAlone(
+  import.meta.url,
+  {
+    samples: { type: 'string', default: '9' },
+    tasks: { type: 'string', default: '1000' },
+    recurring: { type: 'string', default: '200' },
+  },
+  ({ browser, serverUrl, values }) =>
+    measureRecurringCalendar({
       browser,
-      serverUrl: server.url,
+      serverUrl,
       taskCount: Number(values.tasks),
       recurring: Number(values.recurring),
       samples: Number(values.samples),
-    });
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-}
+    }),
+);

@@ -193,7 +193,10 @@ std::optional<SqliteError> TaskTable::list_text(std::string_view key, std::optio
     st->bind(1, key);
     out.reset();
     while (st->step()) {
-        out = out ? *out + "," : "[";
+        if (out)
+            *out += ',';
+        else
+            out = "[";
         *out += st->text(0);
     }
     if (st->error()) return failure(*st);
